@@ -1,0 +1,204 @@
+#include "tform1.h"
+
+#include "accelerators.h"
+#include "checkbox.h"
+#include "combobox.h"
+#include "controlplacement.h"
+#include "edit.h"
+#include "errorreport.h"
+#include "groupbox.h"
+#include "label.h"
+#include "maskedit.h"
+#include "memo.h"
+#include "speedbutton.h"
+#include "windowstyle.h"
+
+#include <QEvent>
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
+    setFont(windowstyle::designFont());
+    resize(windowstyle::clientSize(QSize(657, 458)));
+    createControls();
+    fillInitialLists();
+    controlplacement::applyTabOrder(this);
+    connectHandlers();
+}
+
+void TForm1::createControls()
+{
+    constexpr bool kReadOnly = true;
+    using Order = ComboBox::Order;
+
+    sbsalva = new SpeedButton(this, "sbsalva", {484, 143, 59, 25}, QStringLiteral("Salva"), "save");
+    SpeedButton1 = new SpeedButton(this, "SpeedButton1", {344, 144, 74, 25}, QStringLiteral("Software"), "computer");
+    SpeedButton2 = new SpeedButton(this, "SpeedButton2", {547, 143, 54, 25}, QStringLiteral("&Esci"), "door");
+    SpeedButton3 = new SpeedButton(this, "SpeedButton3", {419, 143, 63, 25}, QStringLiteral("&Nuovo"), "bulb");
+    SpeedButton4 = new SpeedButton(this, "SpeedButton4", {40, 72, 73, 25}, QStringLiteral("&Leggimi"), "book");
+    sbsalva->hide();
+    SpeedButton1->hide();
+    SpeedButton3->hide();
+
+    GroupBox1 = new GroupBox(this, "GroupBox1", {0, 2, 186, 65}, QStringLiteral("Dati scuola"), 1);
+    Edit1 = new Edit(GroupBox1, "Edit1", {7, 32, 130, 21}, 0, kReadOnly);
+    Label1 = new Label(GroupBox1, "Label1", {8, 16, 92, 13}, QStringLiteral("Codice della scuola"), Edit1);
+
+    GroupBox2 = new GroupBox(this, "GroupBox2", {0, 108, 336, 66}, QStringLiteral("Dati alunno"), 3);
+    Edit5 = new Edit(GroupBox2, "Edit5", {16, 33, 41, 21}, 0);
+    CBtiphand = new ComboBox(GroupBox2, "CBtiphand", {64, 32, 233, 21}, 1);
+    Label4 = new Label(GroupBox2, "Label4", {96, 16, 92, 13}, QStringLiteral("Tipologia Handicap"), CBtiphand);
+    Label5 = new Label(GroupBox2, "Label5", {8, 16, 52, 13}, QStringLiteral("Classe/sez"), Edit5);
+
+    GroupBox3 = new GroupBox(this, "GroupBox3", {184, 2, 153, 112}, QString(), 2);
+    Edit2 = new Edit(GroupBox3, "Edit2", {7, 25, 57, 21}, 0, kReadOnly);
+    Edit3 = new Edit(GroupBox3, "Edit3", {69, 24, 73, 21}, 1, kReadOnly);
+    Edit4 = new Edit(GroupBox3, "Edit4", {4, 62, 129, 21}, 2, kReadOnly);
+    Label2 = new Label(GroupBox3, "Label2", {4, 9, 52, 13}, QStringLiteral("Anno Scol."), Edit2);
+    Label3 = new Label(GroupBox3, "Label3", {70, 8, 70, 13}, QStringLiteral("Data compilaz."), Edit3);
+    Label7 = new Label(GroupBox3, "Label7", {15, 48, 110, 13}, QStringLiteral("Nominativo compilatore"), Edit4);
+
+    GroupBox4 = new GroupBox(this, "GroupBox4", {335, 2, 269, 47}, QStringLiteral("Titolo unità"), 0);
+    cbtitoli = new ComboBox(GroupBox4, "cbtitoli", {6, 15, 256, 21}, 0);
+
+    GroupBox5 = new GroupBox(this, "GroupBox5", {335, 44, 270, 57}, QStringLiteral("Area di intervento"), 4);
+    CBarea = new ComboBox(GroupBox5, "CBarea", {4, 20, 254, 21}, 0, Order::Sorted);
+
+    GroupBox6 = new GroupBox(this, "GroupBox6", {0, 172, 607, 253},
+                             QStringLiteral("Approfondimento  Unità Didattica"), 6);
+    CBspazi = new ComboBox(GroupBox6, "CBspazi", {4, 31, 145, 21}, 0, Order::Sorted);
+    CBstrum = new ComboBox(GroupBox6, "CBstrum", {153, 32, 145, 21}, 1);
+    Memo1 = new Memo(GroupBox6, "Memo1", {7, 167, 592, 82}, 4, kReadOnly);
+    lavoro = new Edit(GroupBox6, "lavoro", {4, 72, 289, 21}, 2, kReadOnly);
+    Label11 = new Label(GroupBox6, "Label11", {7, 17, 133, 13}, QStringLiteral("Spazio utilizzato significativo"), CBspazi);
+    Label16 = new Label(GroupBox6, "Label16", {153, 16, 98, 13}, QStringLiteral("Strumenti significativi"), CBstrum);
+    Label17 = new Label(GroupBox6, "Label17", {10, 148, 102, 13}, QStringLiteral("Narrazione descrittiva"), Memo1);
+    Label10 = new Label(GroupBox6, "Label10", {4, 56, 75, 13}, QStringLiteral("Lavoro prodotto"), lavoro);
+
+    GroupBox8 = new GroupBox(GroupBox6, "GroupBox8", {305, 0, 301, 161}, QStringLiteral("Modalità di lavoro"), 3);
+    CBmodalita = new ComboBox(GroupBox8, "CBmodalita", {16, 24, 273, 21}, 0, Order::Sorted);
+    megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, 3, kReadOnly);
+    metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, 4, kReadOnly);
+    Label21 = new Label(GroupBox8, "Label21", {226, 49, 52, 13}, QStringLiteral("Giorni totali"), megc);
+    Label19 = new Label(GroupBox8, "Label19", {235, 93, 42, 13}, QStringLiteral("Ore totali"), metl);
+
+    GroupBox9 = new GroupBox(GroupBox8, "GroupBox9", {8, 56, 209, 97}, QStringLiteral("Tempi"), 1);
+    const auto left = CheckBox::Caption::Left;
+    CheckBox5 = new CheckBox(GroupBox9, "CheckBox5", {3, 20, 128, 17}, QStringLiteral("Scansione giornaliera"), 0, left);
+    CheckBox6 = new CheckBox(GroupBox9, "CheckBox6", {3, 46, 128, 17}, QStringLiteral("Scansione settimanale"), 3, left);
+    CheckBox7 = new CheckBox(GroupBox9, "CheckBox7", {3, 69, 128, 17}, QStringLiteral("Scansione superiore"), 6, left);
+    mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, 2, kReadOnly);
+    mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, 2, kReadOnly);
+    messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, 2, kReadOnly);
+    messm = new MaskEdit(GroupBox9, "messm", {174, 45, 19, 21}, 5, 2, kReadOnly);
+    mesmh = new MaskEdit(GroupBox9, "mesmh", {142, 68, 19, 21}, 7, 2, kReadOnly);
+    mesmm = new MaskEdit(GroupBox9, "mesmm", {174, 68, 19, 21}, 8, 2, kReadOnly);
+    Label6 = new Label(GroupBox9, "Label6", {144, 8, 17, 13}, QStringLiteral("Ore"));
+    Label9 = new Label(GroupBox9, "Label9", {176, 8, 17, 13}, QStringLiteral("Min"));
+
+    GroupBox7 = new GroupBox(this, "GroupBox7", {335, 88, 271, 49},
+                             QStringLiteral("Abilità che si vuole  stimolare/potenziare"), 5);
+    CBabilita = new ComboBox(GroupBox7, "CBabilita", {8, 17, 251, 21}, 0, Order::Sorted);
+
+    // Boxes whose only caption is their frame's are named after it.
+    cbtitoli->setAccessibleName(GroupBox4->title());
+    CBarea->setAccessibleName(GroupBox5->title());
+    CBabilita->setAccessibleName(GroupBox7->title());
+    CBmodalita->setAccessibleName(GroupBox8->title());
+}
+
+void TForm1::fillInitialLists()
+{
+    CBarea->setItems({
+        QStringLiteral("ABILITA' ARITMETICHE"), QStringLiteral("ABILITA' VISIVO-MOTORIE"),
+        QStringLiteral("ATTENZIONE"), QStringLiteral("COMPETENZE UDITIVE"), QStringLiteral("COMPETENZE VISIVE"),
+        QStringLiteral("GEOGRAFIA"), QStringLiteral("GEOMETRIA"), QStringLiteral("LETTURA"),
+        QStringLiteral("LINGUAGGIO SCRITTO"), QStringLiteral("LOGICA MATEMATICA"), QStringLiteral("MEMORIA"),
+        QStringLiteral("ORGANIZZAZIONE TEMPORALE"), QStringLiteral("ORIENTAMENTO SPAZIALE"),
+        QStringLiteral("SCIENZE"), QStringLiteral("STORIA"), QStringLiteral("STRATEGIE DI RICERCA"),
+    });
+    CBspazi->setItems({
+        QStringLiteral("Appositamente attrezzato"), QStringLiteral("Aula di classe"),
+        QStringLiteral("Giardino asfaltato"), QStringLiteral("Giardino in terra"),
+        QStringLiteral("Laboratorio Ceramica"), QStringLiteral("Laboratorio Scientifico"),
+        QStringLiteral("Laboratorio teatrale"), QStringLiteral("Laboratorio Tecnica"),
+        QStringLiteral("Palestra"), QStringLiteral("Prato"),
+    });
+    CBstrum->setItems({
+        QStringLiteral("Carta e penna"), QStringLiteral("Lavagna"), QStringLiteral("Computer"),
+        QStringLiteral("Video proiettore"), QStringLiteral("Video cassette"), QStringLiteral("Libri di classe"),
+        QStringLiteral("Libri specifici"), QStringLiteral("Forbici, colla, righe ecc."),
+        QStringLiteral("Plastilina e attrezzi"), QStringLiteral("Carta pesta e attrezzi"),
+        QStringLiteral("Creta e attrezzi"), QStringLiteral("Legno e attrezzi"), QStringLiteral("Strumenti appositi"),
+    });
+    CBmodalita->setItems({
+        QStringLiteral("Individuale"), QStringLiteral("Sempre diversi della classe"),
+        QStringLiteral("Sempre diversi non solo di classe"), QStringLiteral("Stabile di classe"),
+        QStringLiteral("Stabile non solo di classe"), QStringLiteral("Stabili a rotazione di classe"),
+        QStringLiteral("Stabili a rotazione non solo di classe"),
+    });
+    CBabilita->setItems({
+        QStringLiteral("Abilita aritmetiche di base (abbinamenti, contare, confronto ...)"),
+        QStringLiteral("Addizioni e sottrazioni"), QStringLiteral("Animali, vegetali e minerali"),
+        QStringLiteral("Associazioni"), QStringLiteral("Conoscenza ambienti naturali"),
+        QStringLiteral("Conoscenza del proprio ambiente"),
+        QStringLiteral("Fenomeni fisici (il tempo atmosferico, le stagioni ...)"),
+        QStringLiteral("Figure piane (contorno, superficie, riconoscimento figure ...)"),
+        QStringLiteral("Lettura della parola"), QStringLiteral("Lettura delle immagini"),
+        QStringLiteral("Lettura di carte geografiche"), QStringLiteral("Lettura e comprensione di un testo"),
+        QStringLiteral("L'uomo e l'ambiente"), QStringLiteral("Memoria visiva a breve termine"),
+        QStringLiteral("Memoria visiva a lungo termine"),
+        QStringLiteral("Memorizzazione visiva e sonora (associazione suoni e immagini)"),
+        QStringLiteral("Moltiplicazioni e divisioni"), QStringLiteral("Motricità fine"),
+        QStringLiteral("Ordinamenti"), QStringLiteral("Organizzazione di sequenze"),
+        QStringLiteral("Presentazione tachistoscopica di pi- stimoli casuali"),
+        QStringLiteral("Produzione di frasi scritte"), QStringLiteral("Produzione parole scritte"),
+        QStringLiteral("Raggruppamenti"), QStringLiteral("rganizzazione di sequenze"),
+        QStringLiteral("Riconoscimento di forme"), QStringLiteral("Riconoscimento di luoghi"),
+        QStringLiteral("Riconoscimento direzioni (destra, sinistra, davanti, dietro ...)"),
+        QStringLiteral("Riconoscimento rapporti spaziali (sopra, sotto, vicino, lontano,....)"),
+        QStringLiteral("Ricostruzione cronologico"), QStringLiteral("Seriazioni"),
+        QStringLiteral("Tempi di reazione"), QStringLiteral("Unità di misura (lunghezza, perimetro, superficie..)"),
+        QStringLiteral("Valutazione temporale (adesso, prima, dopo, ieri...)"),
+    });
+}
+
+void TForm1::connectHandlers()
+{
+    // Every handler runs guarded: a failure abandons it and is reported.
+    const auto on = [this](auto *sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { errorreport::guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(cbtitoli, &ComboBox::click, &TForm1::cbtitoliClick);
+    on(SpeedButton4, &SpeedButton::clicked, &TForm1::SpeedButton4Click);
+    on(SpeedButton2, &SpeedButton::clicked, &TForm1::SpeedButton2Click);
+    for (CheckBox *box : {CheckBox5, CheckBox6, CheckBox7})
+        on(box, &CheckBox::click, &TForm1::CheckBox5Click);
+
+    auto *accelerators = new Accelerators(this);
+    for (SpeedButton *b : {sbsalva, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
+        accelerators->add(b);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        controlplacement::centreOnScreen(this);
+    }
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        const bool handled = QWidget::event(event);
+        errorreport::guard([this] { FormActivate(); });
+        return handled;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QWidget>
+
+class CheckBox;
+class ComboBox;
+class Edit;
+class GroupBox;
+class Label;
+class MaskEdit;
+class Memo;
+class SpeedButton;
+
+// The main window: shows one teaching unit of the catalogue. Its recording
+// buttons are hidden, so it works as a viewer.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    SpeedButton *sbsalva;
+    SpeedButton *SpeedButton1;
+    SpeedButton *SpeedButton2;
+    SpeedButton *SpeedButton3;
+    SpeedButton *SpeedButton4;
+    GroupBox *GroupBox1;
+    Label *Label1;
+    Edit *Edit1;
+    GroupBox *GroupBox2;
+    Label *Label4;
+    Label *Label5;
+    Edit *Edit5;
+    ComboBox *CBtiphand;
+    GroupBox *GroupBox3;
+    Label *Label2;
+    Label *Label3;
+    Label *Label7;
+    Edit *Edit2;
+    Edit *Edit3;
+    Edit *Edit4;
+    GroupBox *GroupBox4;
+    ComboBox *cbtitoli;
+    GroupBox *GroupBox5;
+    ComboBox *CBarea;
+    GroupBox *GroupBox6;
+    Label *Label11;
+    Label *Label16;
+    Label *Label17;
+    Label *Label10;
+    ComboBox *CBspazi;
+    ComboBox *CBstrum;
+    Memo *Memo1;
+    Edit *lavoro;
+    GroupBox *GroupBox8;
+    Label *Label21;
+    Label *Label19;
+    ComboBox *CBmodalita;
+    MaskEdit *megc;
+    MaskEdit *metl;
+    GroupBox *GroupBox9;
+    Label *Label6;
+    Label *Label9;
+    CheckBox *CheckBox5;
+    CheckBox *CheckBox6;
+    CheckBox *CheckBox7;
+    MaskEdit *mesgh;
+    MaskEdit *mesgm;
+    MaskEdit *messh;
+    MaskEdit *messm;
+    MaskEdit *mesmh;
+    MaskEdit *mesmm;
+    GroupBox *GroupBox7;
+    ComboBox *CBabilita;
+
+    // The record a Save replaces; -1: a Save appends a new one.
+    int corrente() const { return m_corrente; }
+
+    // Event handlers.
+    void FormActivate();
+    void cbtitoliClick();
+    void SpeedButton4Click();
+    void SpeedButton2Click();
+    void CheckBox5Click();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void fillInitialLists();
+    void connectHandlers();
+
+    int m_corrente = -1;
+    bool m_activated = false;
+    bool m_placed = false;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,80 @@
+#include "unitroutines.h"
+
+#include "ansitext.h"
+#include "checkbox.h"
+#include "combobox.h"
+#include "errorreport.h"
+#include "fieldbinding.h"
+#include "memo.h"
+#include "radiogroup.h"
+#include "recordreader.h"
+#include "tform1.h"
+#include "tform3.h"
+#include "titleindex.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QStringList decodeAll(const std::vector<std::string> &lines)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string &line : lines)
+        out.append(fromAnsi(line));
+    return out;
+}
+
+} // namespace
+
+void caricatitoli()
+{
+    ComboBox *box = Form1->cbtitoli;
+    box->clearList();
+    std::vector<std::string> titles;
+    try {
+        unitfile::readTitles(unitfile::kUnitFileName, titles);
+    } catch (...) {
+        box->setItems(decodeAll(titles));
+        throw;
+    }
+    box->setItems(decodeAll(titles));
+    box->setItemIndex(-1);
+    box->setText(QString());
+}
+
+void caricaunita(int k)
+{
+    const unitfile::RecordLines record = unitfile::readRecord(unitfile::kUnitFileName, k);
+    if (record.status == unitfile::RecordLines::Status::NotFound) {
+        errorreport::tell(QCoreApplication::translate(
+            "caricaunita", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
+                           "modificato da un'altra copia del programma. Nulla è stato cambiato.")
+                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+        return;
+    }
+
+    for (CheckBox *box : {Form3->cbess, Form3->cbest, Form3->cbesv, Form3->cbetg, Form3->cbett,
+                          Form3->cbedd, Form3->cbefd, Form3->cbecn, Form3->cbemc})
+        box->setTicked(false);
+    for (RadioGroup *group : {Form3->rgaut, Form3->rglin, Form3->rgram, Form3->rgcpu, Form3->rgos,
+                              Form3->rgcat, Form3->rgsup})
+        group->setItemIndex(0);
+
+    const int fieldsRead = static_cast<int>(record.fields.size());
+    for (int p = 1; p <= fieldsRead; ++p)
+        fieldbinding::apply(p, record.fields[static_cast<std::size_t>(p - 1)]);
+    if (record.error && fieldsRead < unitfile::kFieldCount)
+        throw *record.error;
+
+    Form1->Memo1->setLines(decodeAll(record.narrative));
+    if (record.error)
+        throw *record.error;
+
+    if (record.status == unitfile::RecordLines::Status::Incomplete) {
+        errorreport::tell(QCoreApplication::translate(
+            "caricaunita", "L'unità è incompleta nel file %1: manca la riga che ne segna la fine. "
+                           "Viene mostrata la parte presente nel file.")
+                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The catalogue routines of the main window: they read invio.dat and fill
+// the main window (Form1) and the software-data dialog (Form3).
+
+// Rebuilds the title list from the file, one entry per record in file order,
+// then empties the title box's selection and text. Throws IoError; the list
+// then keeps the titles read before the failure.
+void caricatitoli();
+
+// Shows record k in both windows. Throws IoError or ConvertError; fields set
+// before the failure keep their new values.
+void caricaunita(int k);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+
+class CheckBox;
+class Edit;
+class GroupBox;
+class Label;
+class RadioGroup;
+class SpeedButton;
+
+// The software-data dialog: the part of a unit that describes the software
+// used. Filled at every title pick, shown only by the Software command; it
+// keeps its values and its place between showings.
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+
+    GroupBox *GroupBox1;
+    Label *Label1;
+    Label *Label2;
+    Edit *nome;
+    Edit *autore;
+    RadioGroup *rgaut;
+    GroupBox *GroupBox2;
+    RadioGroup *rgram;
+    RadioGroup *rgcpu;
+    RadioGroup *rgos;
+    GroupBox *GroupBox3;
+    CheckBox *cbess;
+    CheckBox *cbest;
+    CheckBox *cbesv;
+    CheckBox *cbetg;
+    CheckBox *cbett;
+    CheckBox *cbedd;
+    CheckBox *cbefd;
+    CheckBox *cbecn;
+    CheckBox *cbemc;
+    RadioGroup *rglin;
+    RadioGroup *rgcat;
+    RadioGroup *rgsup;
+    GroupBox *GroupBox5;
+    Label *Label3;
+    Label *Label4;
+    Label *Label5;
+    Label *Label6;
+    SpeedButton *SpeedButton2;
+    Edit *distributore;
+    Edit *indirizzo;
+    Edit *anno;
+    Edit *costo;
+
+    // Shows the dialog modally: centred on the screen the first time, where
+    // it was left afterwards.
+    int exec() override;
+
+    void SpeedButton2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_shown = false;
+};
+
+extern TForm3 *Form3;

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages that building, testing and trying the program
+# need: compiler and CMake, Qt 6 Widgets, GoogleTest, a virtual display for
+# screenshots, and the fonts the windows are drawn with.
+set -eu
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+    build-essential cmake make g++ \
+    qt6-base-dev qt6-base-dev-tools libgl-dev \
+    libgtest-dev \
+    fonts-liberation2 fonts-dejavu-core \
+    xvfb xauth x11-apps imagemagick dbus

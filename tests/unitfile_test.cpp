@@ -1,0 +1,372 @@
+// The catalogue file as other copies of the program read it: line rules,
+// characters, option numbers, the title index and finding a record.
+#include "cp1252.h"
+#include "errors.h"
+#include "filenames.h"
+#include "linereader.h"
+#include "optionvalue.h"
+#include "recordreader.h"
+#include "scratchdir.h"
+#include "titleindex.h"
+#include "unitformat.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines readAll(const std::string &name)
+{
+    unitfile::LineReader reader(name);
+    Lines lines;
+    while (!reader.atEnd())
+        lines.emplace_back(reader.readLine());
+    return lines;
+}
+
+Lines titlesOf(const std::string &bytes)
+{
+    writeFile("invio.dat", bytes);
+    Lines titles;
+    unitfile::readTitles("invio.dat", titles);
+    return titles;
+}
+
+} // namespace
+
+// ---- line rules ------------------------------------------------------------
+
+struct LineCase {
+    const char *name;
+    std::string bytes;
+    Lines lines;
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class LineRules : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRules, ReadsTheLinesOtherCopiesRead)
+{
+    ScratchDir dir;
+    writeFile("f.txt", GetParam().bytes);
+    EXPECT_EQ(readAll("f.txt"), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, LineRules,
+    ::testing::Values(
+        LineCase{"empty_file", "", {}},
+        LineCase{"last_line_without_end", "abc", {"abc"}},
+        LineCase{"crlf_lines", "a\r\nb\r\n", {"a", "b"}},
+        LineCase{"lone_cr_ends_a_line", "a\rb", {"a", "b"}},
+        LineCase{"cr_cr_lf_gives_an_empty_line", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"lf_only_is_text", "a\nb\n", {"a\nb\n"}},
+        LineCase{"only_one_lf_is_skipped", "a\r\n\nb", {"a", "\nb"}},
+        LineCase{"ctrl_z_ends_the_content", "a\x1A" "b\r\nc", {"a"}},
+        LineCase{"ctrl_z_first", "\x1A" "abc\r\n", {}},
+        LineCase{"ctrl_z_after_cr", "a\r\x1A\n", {"a"}},
+        LineCase{"ctrl_z_after_crlf", "a\r\n\x1A", {"a"}},
+        LineCase{"spaces_kept", "  x \t\r\n", {"  x \t"}},
+        LineCase{"empty_lines", "\r\n\r\n", {"", ""}},
+        LineCase{"nul_is_text", "a\0b\r\n"s, {"a\0b"s}},
+        LineCase{"high_bytes", "\xE7\r\n\xA7\r\n\x80\x81\xFF", {"\xE7", "\xA7", "\x80\x81\xFF"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LineReader, LinesLongerThanTheReadChunk)
+{
+    ScratchDir dir;
+    const std::string huge(2'500'000, 'x');
+    // CR as the last byte of the first chunk, its LF opening the next one.
+    const std::string edge((1 << 20) - 1, 'y');
+    writeFile("f.txt", huge + "\r\n" + "z\r\n");
+    EXPECT_EQ(readAll("f.txt"), (Lines{huge, "z"}));
+    writeFile("g.txt", edge + "\r\n" + "next\r\n");
+    EXPECT_EQ(readAll("g.txt"), (Lines{edge, "next"}));
+    writeFile("h.txt", edge + "\r" + "\x1A" + "hidden");
+    EXPECT_EQ(readAll("h.txt"), (Lines{edge}));
+}
+
+TEST(LineReader, AReadAtTheEndYieldsAnEmptyLine)
+{
+    ScratchDir dir;
+    writeFile("f.txt", "only\r\n");
+    unitfile::LineReader reader("f.txt");
+    EXPECT_EQ(reader.readLine(), "only");
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.readLine(), "");
+    EXPECT_EQ(reader.readLine(), "");
+}
+
+TEST(LineReader, FailuresCarryTheirCodeAndMessage)
+{
+    ScratchDir dir;
+    try {
+        unitfile::LineReader reader("invio.dat");
+        FAIL() << "a missing file opened";
+    } catch (const unitfile::IoError &e) {
+        EXPECT_EQ(e.code(), 2);
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    std::filesystem::create_directory("invio.dat");
+    try {
+        readAll("invio.dat");
+        FAIL() << "a directory was read as a file";
+    } catch (const unitfile::IoError &e) {
+        EXPECT_EQ(e.code(), 5);
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+}
+
+TEST(ErrorMessages, OneTableForEveryCode)
+{
+    const std::vector<std::pair<int, std::string>> table = {
+        {2, "File not found"},      {3, "Invalid filename"},        {4, "Too many open files"},
+        {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {32, "I/O error 32"},       {103, "I/O error 103"},
+    };
+    for (const auto &[code, message] : table)
+        EXPECT_EQ(unitfile::ioMessage(code), message) << code;
+}
+
+// ---- trimmed text, markers, terminators ------------------------------------
+
+TEST(UnitFormat, MarkersAndTerminatorsAreRecognisedOnTrimmedText)
+{
+    EXPECT_TRUE(unitfile::isMarker("\xE7"));
+    EXPECT_TRUE(unitfile::isMarker("  \xE7\t "));
+    EXPECT_TRUE(unitfile::isMarker("\x01\xE7\x20"));
+    EXPECT_FALSE(unitfile::isMarker("\xE7\xE7"));
+    EXPECT_FALSE(unitfile::isMarker("x\xE7"));
+    EXPECT_FALSE(unitfile::isMarker(""));
+    EXPECT_TRUE(unitfile::isTerminator(" \xA7 "));
+    EXPECT_FALSE(unitfile::isTerminator("\xA7\xA0"));
+    EXPECT_TRUE(unitfile::isBlank(" \t\x01"));
+    EXPECT_FALSE(unitfile::isBlank(" \x7F"));
+}
+
+// ---- Windows-1252 ----------------------------------------------------------
+
+TEST(Cp1252, EveryByteDecodesAndEncodesBackToItself)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const std::u16string text = cp1252::decode(all);
+    EXPECT_EQ(cp1252::encode(text), all);
+    EXPECT_TRUE(cp1252::encodable(text));
+    for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(cp1252::toUnicode(undefined), undefined);
+    EXPECT_EQ(cp1252::toUnicode(0x80), u'\x20AC');
+    EXPECT_EQ(cp1252::toUnicode(0xE0), u'à');
+}
+
+TEST(Cp1252, CharactersWithoutAByteBecomeOneQuestionMarkEach)
+{
+    EXPECT_EQ(cp1252::encode(u"a€Ωb"), "a\x80?b");
+    EXPECT_EQ(cp1252::encode(u"x\U0001F600y"), "x?y");
+    EXPECT_FALSE(cp1252::encodable(u"Ω"));
+}
+
+// ---- option values ---------------------------------------------------------
+
+struct OptionCase {
+    const char *text;
+    long long value; // kFails when the text is not an integer
+};
+constexpr long long kFails = 1LL << 40;
+
+void PrintTo(const OptionCase &c, std::ostream *os) { *os << '\'' << c.text << '\''; }
+
+class OptionValues : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionValues, ConvertLikeTheCatalogueExpects)
+{
+    const OptionCase c = GetParam();
+    if (c.value == kFails) {
+        try {
+            unitfile::parseOptionValue(c.text);
+            FAIL() << "'" << c.text << "' converted";
+        } catch (const unitfile::ConvertError &e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid integer value");
+        }
+    } else {
+        EXPECT_EQ(unitfile::parseOptionValue(c.text), c.value) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OptionValues,
+    ::testing::Values(OptionCase{"0", 0}, OptionCase{"4", 4}, OptionCase{"-1", -1}, OptionCase{"+7", 7},
+                      OptionCase{"   3", 3}, OptionCase{"007", 7}, OptionCase{"-0", 0},
+                      OptionCase{"2147483647", 2147483647}, OptionCase{"-2147483648", -2147483648LL},
+                      OptionCase{"$1F", 31}, OptionCase{"x10", 16}, OptionCase{"X10", 16},
+                      OptionCase{"0x1f", 31}, OptionCase{"0XaB", 171}, OptionCase{"$FFFFFFFF", -1},
+                      OptionCase{"0x80000000", -2147483648LL}, OptionCase{" $00000000002", 2},
+                      OptionCase{"", kFails}, OptionCase{"   ", kFails}, OptionCase{"1 ", kFails},
+                      OptionCase{"\t1", kFails}, OptionCase{"1.0", kFails}, OptionCase{"abc", kFails},
+                      OptionCase{"+", kFails}, OptionCase{"-", kFails}, OptionCase{"$", kFails},
+                      OptionCase{"0x", kFails}, OptionCase{"-$5", kFails}, OptionCase{"+0x5", kFails},
+                      OptionCase{"$1G", kFails}, OptionCase{"$100000000", kFails},
+                      OptionCase{"2147483648", kFails}, OptionCase{"-2147483649", kFails},
+                      OptionCase{"99999999999999999999", kFails}, OptionCase{"1\n", kFails}));
+
+// ---- file names ------------------------------------------------------------
+
+TEST(FileNames, ACatalogueCopiedInCapitalsIsFound)
+{
+    ScratchDir dir;
+    writeFile("INVIO.DAT", "\xE7\r\nUpper\r\n");
+    EXPECT_EQ(unitfile::resolveFileName("invio.dat"), "INVIO.DAT");
+    EXPECT_TRUE(unitfile::fileExists("invio.dat"));
+    Lines titles;
+    unitfile::readTitles("invio.dat", titles);
+    EXPECT_EQ(titles, Lines{"Upper"});
+}
+
+TEST(FileNames, TheExactNameWinsAndTwoLookalikesAreNoMatch)
+{
+    ScratchDir dir;
+    writeFile("Invio.dat", "a");
+    writeFile("INVIO.DAT", "b");
+    EXPECT_EQ(unitfile::resolveFileName("invio.dat"), "invio.dat");
+    EXPECT_FALSE(unitfile::fileExists("invio.dat"));
+    writeFile("invio.dat", "c");
+    EXPECT_EQ(unitfile::resolveFileName("invio.dat"), "invio.dat");
+    std::filesystem::create_directory("strum.dat");
+    EXPECT_FALSE(unitfile::fileExists("strum.dat"));
+}
+
+// ---- title index -----------------------------------------------------------
+
+struct TitleCase {
+    const char *name;
+    std::string bytes;
+    Lines titles;
+};
+
+void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.name; }
+
+class TitleIndex : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleIndex, ListsOneTitlePerMarkerInFileOrder)
+{
+    ScratchDir dir;
+    EXPECT_EQ(titlesOf(GetParam().bytes), GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TitleIndex,
+    ::testing::Values(
+        TitleCase{"empty_file", "", {}},
+        TitleCase{"two_records", crlf({"\xE7", "Uno", "x", "\xA7", "\xE7", "Due", "\xA7"}), {"Uno", "Due"}},
+        TitleCase{"lines_before_the_first_marker", crlf({"junk", "Titolo?", "\xE7", "Vero"}), {"Vero"}},
+        TitleCase{"empty_title", crlf({"\xE7", "", "\xA7"}), {""}},
+        TitleCase{"title_kept_untrimmed", crlf({" \xE7 ", "  Spazi  "}), {"  Spazi  "}},
+        TitleCase{"marker_as_last_line", crlf({"\xE7", "A", "\xA7", "\xE7"}), {"A", ""}},
+        TitleCase{"marker_without_line_end_last", "\xE7\r\nA\r\n\xE7", {"A", ""}},
+        TitleCase{"title_that_is_the_marker_is_not_counted",
+                  crlf({"\xE7", "\xE7", "x", "\xE7", "B"}), {"\xE7", "B"}},
+        TitleCase{"equal_titles_twice", crlf({"\xE7", "Same", "\xE7", "Same"}), {"Same", "Same"}},
+        TitleCase{"lf_only_file_is_one_line", "\xE7\nA\n\xA7\n\xE7\nB\n", {}},
+        TitleCase{"ctrl_z_hides_what_follows", crlf({"\xE7", "A", "\xA7"}) + "\x1A" + crlf({"\xE7", "B"}), {"A"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TitleIndex, AMissingFileSaysFileNotFound)
+{
+    ScratchDir dir;
+    Lines titles{"kept"};
+    try {
+        unitfile::readTitles("invio.dat", titles);
+        FAIL();
+    } catch (const unitfile::IoError &e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_EQ(titles, Lines{"kept"});
+}
+
+// ---- finding a record ------------------------------------------------------
+
+TEST(RecordReader, FindsRecordKByCountingMarkers)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", crlf({"header", "\xA7"}) + recordBytes(sampleFields("Zero"), {"n0"}) +
+                               "between\r\n" + recordBytes(sampleFields("One"), {"n1", "", "n1b"}));
+    const auto zero = unitfile::readRecord("invio.dat", 0);
+    EXPECT_EQ(zero.status, unitfile::RecordLines::Status::Found);
+    EXPECT_EQ(zero.fields, sampleFields("Zero"));
+    EXPECT_EQ(zero.narrative, Lines{"n0"});
+    const auto one = unitfile::readRecord("invio.dat", 1);
+    EXPECT_EQ(one.fields.at(0), "One");
+    EXPECT_EQ(one.narrative, (Lines{"n1", "", "n1b"}));
+    EXPECT_EQ(unitfile::readRecord("invio.dat", 2).status, unitfile::RecordLines::Status::NotFound);
+    EXPECT_EQ(unitfile::readRecord("invio.dat", -7).status, unitfile::RecordLines::Status::NotFound);
+}
+
+TEST(RecordReader, ANarrativeEndsOnlyAtTheBareTerminator)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", recordBytes(sampleFields("A"), {"one", " \xA7 ", "two"}));
+    const auto r = unitfile::readRecord("invio.dat", 0);
+    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
+    EXPECT_EQ(r.narrative, (Lines{"one", "two"}));
+}
+
+TEST(RecordReader, AMissingTerminatorTakesTheNextRecordIntoTheNarrative)
+{
+    ScratchDir dir;
+    std::string first = recordBytes(sampleFields("A"), {"a"});
+    first.resize(first.size() - 3); // drop the terminator line
+    writeFile("invio.dat", first + recordBytes(sampleFields("B"), {"b"}));
+    const auto r = unitfile::readRecord("invio.dat", 0);
+    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
+    ASSERT_EQ(r.narrative.size(), 1u + 1u + 43u + 1u);
+    EXPECT_EQ(r.narrative[1], "\xE7");
+    EXPECT_EQ(r.narrative[2], "B");
+    EXPECT_EQ(r.narrative.back(), "b");
+}
+
+TEST(RecordReader, TheEndInsideARecordMakesItIncomplete)
+{
+    ScratchDir dir;
+    std::string bytes = recordBytes(sampleFields("A"), {"a"});
+    writeFile("invio.dat", bytes.substr(0, bytes.size() - 3));
+    auto r = unitfile::readRecord("invio.dat", 0);
+    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Incomplete);
+    EXPECT_EQ(r.narrative, Lines{"a"});
+
+    writeFile("invio.dat", crlf({"\xE7", "Short", "x"}));
+    r = unitfile::readRecord("invio.dat", 0);
+    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Incomplete);
+    ASSERT_EQ(r.fields.size(), 43u);
+    EXPECT_EQ(r.fields[1], "x");
+    EXPECT_EQ(r.fields[2], "");
+}
+
+TEST(RecordReader, MinusOneReadsFromTheFirstLine)
+{
+    ScratchDir dir;
+    std::vector<std::string> fields = sampleFields("NoMarker");
+    writeFile("invio.dat", crlf(fields) + crlf({"n", "\xA7"}));
+    const auto r = unitfile::readRecord("invio.dat", -1);
+    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
+    EXPECT_EQ(r.fields, fields);
+}
+
+TEST(RecordReader, TheSampleCatalogueHoldsNineCompleteUnits)
+{
+    const std::filesystem::path sample = std::filesystem::path(ORBELO_EXAMPLES_DIR) / "invio.dat";
+    Lines titles;
+    unitfile::readTitles(sample.string(), titles);
+    ASSERT_EQ(titles.size(), 9u);
+    for (int k = 0; k < 9; ++k) {
+        const auto r = unitfile::readRecord(sample.string(), k);
+        EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found) << k;
+        EXPECT_EQ(r.fields.at(0), titles[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(r.fields.at(13), r.fields.at(15)) << "daily minutes stored twice";
+    }
+}

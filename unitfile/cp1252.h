@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Windows-1252 as a one-to-one map of all 256 byte values: the five bytes the
+// code page leaves undefined map to the C1 controls of the same value, so any
+// byte string decodes and encodes back to itself.
+namespace cp1252 {
+
+char16_t toUnicode(unsigned char byte);
+
+// The byte for a character, or -1 when Windows-1252 has none.
+int fromUnicode(char32_t ch);
+
+// Characters with no Windows-1252 byte are written as this byte ('?'),
+// one byte per character (a surrogate pair counts as one character).
+inline constexpr char kReplacement = '?';
+
+std::u16string decode(std::string_view bytes);
+std::string encode(std::u16string_view text);
+
+// True when every character of text has a Windows-1252 byte.
+bool encodable(std::u16string_view text);
+
+} // namespace cp1252

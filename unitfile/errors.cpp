@@ -1,0 +1,58 @@
+#include "errors.h"
+
+#include <cerrno>
+
+namespace unitfile {
+
+std::string ioMessage(int code)
+{
+    switch (code) {
+    case kFileNotFound: return "File not found";
+    case kInvalidFilename: return "Invalid filename";
+    case kTooManyOpenFiles: return "Too many open files";
+    case kAccessDenied: return "File access denied";
+    case kReadBeyondEnd: return "Read beyond end of file";
+    case kDiskFull: return "Disk full";
+    case kInvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+int codeFromErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return kFileNotFound;
+    case ENAMETOOLONG:
+    case ENOTDIR:
+    case EINVAL: return kInvalidFilename;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return kAccessDenied;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG: return kDiskFull;
+    default: return err;
+    }
+}
+
+IoError::IoError(int code)
+    : std::runtime_error(ioMessage(code)), m_code(code)
+{
+}
+
+void throwFromErrno()
+{
+    throw IoError(codeFromErrno(errno ? errno : EIO));
+}
+
+ConvertError::ConvertError(const std::string &text)
+    : std::runtime_error("'" + text + "' is not a valid integer value")
+{
+}
+
+} // namespace unitfile

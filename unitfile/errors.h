@@ -1,0 +1,47 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Failures of the unit-file routines. Messages are Windows-1252 byte strings,
+// like every text the catalogue holds, since a conversion error quotes a line.
+namespace unitfile {
+
+// Error codes of file operations: the operating system's codes for refused
+// opens, reads and writes (as the catalogue's home platform numbers them), and
+// the library's own codes from 100 on.
+enum ErrorCode : int {
+    kFileNotFound = 2,
+    kInvalidFilename = 3,
+    kTooManyOpenFiles = 4,
+    kAccessDenied = 5,
+    kReadBeyondEnd = 100,
+    kDiskFull = 101,
+    kInvalidNumericInput = 106,
+};
+
+// The one place that turns an error code into its message.
+std::string ioMessage(int code);
+
+// Maps an errno value of this system to the error code its message is chosen by.
+int codeFromErrno(int err);
+
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(int code);
+    int code() const noexcept { return m_code; }
+
+private:
+    int m_code;
+};
+
+// Throws the IoError for the current errno.
+[[noreturn]] void throwFromErrno();
+
+// A text that should hold an integer but does not.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const std::string &text);
+};
+
+} // namespace unitfile

@@ -1,0 +1,54 @@
+#include "filenames.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace unitfile {
+namespace {
+
+bool sameIgnoringCase(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string resolveFileName(const std::string &name)
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(name, ec)) || name.find('/') != std::string::npos)
+        return name;
+
+    std::string found;
+    int matches = 0;
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (sameIgnoringCase(entry, name)) {
+            found = entry;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : name;
+}
+
+bool fileExists(const std::string &name)
+{
+    std::error_code ec;
+    return fs::is_regular_file(resolveFileName(name), ec);
+}
+
+} // namespace unitfile

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace unitfile {
+
+// The name under which a bare file name is found in the current directory.
+// The exact name wins when it exists; otherwise a single entry whose name
+// matches regardless of (ASCII) letter case is used, since catalogues copied
+// from old disks often arrive as INVIO.DAT. With no match, or several, the
+// name is returned as given, so that opening it reports the missing file.
+std::string resolveFileName(const std::string &name);
+
+// True when a regular file (not a directory) of that name exists, found as
+// resolveFileName finds it.
+bool fileExists(const std::string &name);
+
+} // namespace unitfile

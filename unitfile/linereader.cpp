@@ -1,0 +1,108 @@
+#include "linereader.h"
+
+#include "errors.h"
+#include "filenames.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace unitfile {
+namespace {
+constexpr std::size_t kChunk = 1 << 20;
+constexpr char kEofByte = 0x1A;
+} // namespace
+
+LineReader::LineReader(const std::string &fileName)
+{
+    errno = 0;
+    m_file = std::fopen(resolveFileName(fileName).c_str(), "rb");
+    if (!m_file)
+        throwFromErrno();
+    // Our own buffer is the only one: stdio would copy every byte once more.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    m_buffer.resize(kChunk);
+}
+
+LineReader::~LineReader()
+{
+    close();
+}
+
+void LineReader::close()
+{
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+// Replaces the consumed part of the buffer with the next chunk. Returns false
+// when no readable byte is left.
+bool LineReader::fill()
+{
+    m_begin = m_end = 0;
+    if (m_sawEof || !m_file)
+        return false;
+    errno = 0;
+    const std::size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    if (n < m_buffer.size()) {
+        if (std::ferror(m_file))
+            throwFromErrno();
+        m_sawEof = true;
+    }
+    m_end = n;
+    if (const void *stop = std::memchr(m_buffer.data(), kEofByte, n)) {
+        m_end = static_cast<std::size_t>(static_cast<const char *>(stop) - m_buffer.data());
+        m_sawEof = true;
+    }
+    if (m_skipLf && m_end > 0) {
+        m_skipLf = false;
+        if (m_buffer[0] == '\n') {
+            m_begin = 1;
+            ++m_consumed;
+        }
+    }
+    return m_begin < m_end;
+}
+
+bool LineReader::atEnd()
+{
+    return m_begin >= m_end && !fill();
+}
+
+std::string_view LineReader::readLine()
+{
+    if (atEnd())
+        return {};
+    m_long.clear();
+    for (;;) {
+        const char *start = m_buffer.data() + m_begin;
+        const std::size_t avail = m_end - m_begin;
+        const void *cr = std::memchr(start, '\r', avail);
+        if (cr) {
+            const std::size_t len = static_cast<std::size_t>(static_cast<const char *>(cr) - start);
+            m_begin += len + 1;
+            m_consumed += static_cast<long long>(len + 1);
+            if (m_begin < m_end) {
+                if (m_buffer[m_begin] == '\n') {
+                    ++m_begin;
+                    ++m_consumed;
+                }
+            } else {
+                m_skipLf = true; // the LF, if any, opens the next chunk
+            }
+            if (m_long.empty())
+                return std::string_view(start, len);
+            m_long.append(start, len);
+            return m_long;
+        }
+        // The line goes on in the next chunk (or ends with the content).
+        m_long.append(start, avail);
+        m_consumed += static_cast<long long>(avail);
+        m_begin = m_end;
+        if (!fill())
+            return m_long;
+    }
+}
+
+} // namespace unitfile

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unitfile {
+
+// Reads a catalogue text file line by line:
+//  - a line runs up to the next CR, or up to the end of the readable content;
+//  - the CR and one LF right after it end the line; an LF elsewhere is text;
+//  - the readable content ends at the first 0x1A byte or the physical end;
+//  - a read at the end yields an empty line.
+// The file is read in large chunks; a line may be of any length.
+class LineReader {
+public:
+    // Opens the file (found as resolveFileName finds it); throws IoError.
+    explicit LineReader(const std::string &fileName);
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // No readable byte remains.
+    bool atEnd();
+
+    // The next line, without its line end. The view stays valid until the
+    // next call on this reader. Throws IoError when the file cannot be read.
+    std::string_view readLine();
+
+    // Bytes of readable content consumed so far (line ends included).
+    long long position() const { return m_consumed; }
+
+    void close();
+
+private:
+    bool fill();
+
+    std::FILE *m_file = nullptr;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;       // first unread byte in m_buffer
+    std::size_t m_end = 0;         // end of valid bytes in m_buffer
+    bool m_sawEof = false;         // the physical end or a 0x1A was reached
+    bool m_skipLf = false;         // a CR ended the last line at a chunk's edge
+    std::string m_long;            // a line that spans chunks
+    long long m_consumed = 0;
+};
+
+} // namespace unitfile

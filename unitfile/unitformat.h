@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string_view>
+
+namespace unitfile {
+
+inline constexpr char kMarker = '\xE7';     // a line of this byte opens a record
+inline constexpr char kTerminator = '\xA7'; // a line of this byte closes it
+inline constexpr int kFieldCount = 43;      // field lines after the marker
+
+inline constexpr const char *kUnitFileName = "invio.dat";
+inline constexpr const char *kScratchFileName = "temp.tmp";
+inline constexpr const char *kReadmeFileName = "leggimi.txt";
+
+// The line less its leading and trailing bytes 0x00..0x20.
+inline std::string_view trimmed(std::string_view line)
+{
+    std::size_t b = 0;
+    std::size_t e = line.size();
+    while (b < e && static_cast<unsigned char>(line[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(line[e - 1]) <= 0x20)
+        --e;
+    return line.substr(b, e - b);
+}
+
+inline bool isBlank(std::string_view line)
+{
+    return trimmed(line).empty();
+}
+
+namespace detail {
+inline bool trimsTo(std::string_view line, char byte)
+{
+    // Most lines hold text: look for the byte before trimming.
+    if (line.size() == 1)
+        return line[0] == byte;
+    if (line.find(byte) == std::string_view::npos)
+        return false;
+    const std::string_view t = trimmed(line);
+    return t.size() == 1 && t[0] == byte;
+}
+} // namespace detail
+
+inline bool isMarker(std::string_view line)
+{
+    return detail::trimsTo(line, kMarker);
+}
+
+inline bool isTerminator(std::string_view line)
+{
+    return detail::trimsTo(line, kTerminator);
+}
+
+} // namespace unitfile

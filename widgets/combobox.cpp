@@ -1,0 +1,61 @@
+#include "combobox.h"
+
+#include "captionorder.h"
+#include "controlplacement.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <limits>
+
+ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex, Order order)
+    : QComboBox(parent), m_model(new QStringListModel(this)), m_order(order)
+{
+    controlplacement::place(this, name, geometry);
+    controlplacement::setTabIndex(this, tabIndex);
+    setEditable(true);
+    setModel(m_model);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    // Leaving the box with a typed text equal to an entry would otherwise
+    // select that entry and report it as a pick.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // Sizes come from the design, never from measuring every entry.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *list = qobject_cast<QListView *>(view()))
+        list->setUniformItemSizes(true);
+    connect(this, &QComboBox::activated, this, &ComboBox::click);
+}
+
+void ComboBox::clearList()
+{
+    const QString text = currentText();
+    m_model->setStringList({});
+    setEditText(text);
+}
+
+void ComboBox::appendItem(const QString &item)
+{
+    const QStringList &list = m_model->stringList();
+    int row = static_cast<int>(list.size());
+    if (m_order == Order::Sorted)
+        row = static_cast<int>(std::upper_bound(list.begin(), list.end(), item, captionLess) - list.begin());
+    const QString text = currentText();
+    const int selected = currentIndex();
+    m_model->insertRows(row, 1);
+    m_model->setData(m_model->index(row), item);
+    if (selected < 0)
+        setEditText(text);
+}
+
+void ComboBox::setItems(QStringList items)
+{
+    if (m_order == Order::Sorted)
+        std::stable_sort(items.begin(), items.end(), captionLess);
+    const QString text = currentText();
+    m_model->setStringList(std::move(items));
+    setEditText(text);
+}

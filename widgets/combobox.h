@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+class QStringListModel;
+
+// A one-line text box with a drop-down list. Typing never adds entries and
+// never changes what was typed; only a pick from the list with the mouse or
+// the keyboard raises click().
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    enum class Order { AsAdded, Sorted };
+
+    ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex,
+             Order order = Order::AsAdded);
+
+    QString text() const { return currentText(); }
+    void setText(const QString &text) { setEditText(text); }
+
+    // Empties the list; the text in the box stays.
+    void clearList();
+    void appendItem(const QString &item);
+    // Replaces the whole list at once (large lists go in as one change).
+    void setItems(QStringList items);
+    QString item(int index) const { return itemText(index); }
+
+    // -1 means no entry is selected. Setting it raises no click().
+    int itemIndex() const { return currentIndex(); }
+    void setItemIndex(int index) { setCurrentIndex(index); }
+
+signals:
+    void click();
+
+private:
+    QStringListModel *m_model;
+    Order m_order;
+};

@@ -1,0 +1,21 @@
+#include "edit.h"
+
+#include "controlplacement.h"
+#include "typing.h"
+
+#include <limits>
+
+Edit::Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly)
+    : QLineEdit(parent)
+{
+    controlplacement::place(this, name, geometry);
+    controlplacement::setTabIndex(this, tabIndex);
+    // Catalogue lines have no length limit; the default cut at 32767 would lose data.
+    setMaxLength(std::numeric_limits<int>::max());
+    setReadOnly(readOnly);
+}
+
+bool Edit::event(QEvent *event)
+{
+    return claimTypedCharacter(event) || QLineEdit::event(event);
+}

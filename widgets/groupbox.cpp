@@ -1,0 +1,11 @@
+#include "groupbox.h"
+
+#include "controlplacement.h"
+
+GroupBox::GroupBox(QWidget *parent, const char *name, QRect geometry, const QString &caption,
+                   int tabIndex)
+    : QGroupBox(caption, parent)
+{
+    controlplacement::place(this, name, geometry);
+    controlplacement::setTabIndex(this, tabIndex);
+}

@@ -1,0 +1,120 @@
+#include "memo.h"
+
+#include "controlplacement.h"
+#include "typing.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+namespace {
+// A line feed inside a line is text, not a line break: it is shown as this
+// symbol and given back as LF, so the line keeps its bytes.
+constexpr char16_t kShownLineFeed = u'\x240A';
+
+QString toShown(QString line)
+{
+    return line.replace(QChar(u'\n'), QChar(kShownLineFeed));
+}
+
+QString fromShown(QString line)
+{
+    return line.replace(QChar(kShownLineFeed), QChar(u'\n'));
+}
+} // namespace
+
+Memo::Memo(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly)
+    : QPlainTextEdit(parent)
+{
+    controlplacement::place(this, name, geometry);
+    controlplacement::setTabIndex(this, tabIndex);
+    setReadOnly(readOnly);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+}
+
+bool Memo::event(QEvent *event)
+{
+    return claimTypedCharacter(event) || QPlainTextEdit::event(event);
+}
+
+void Memo::clearLines()
+{
+    clear();
+    m_empty = true;
+}
+
+void Memo::appendLine(const QString &line)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_empty)
+        cursor.insertBlock();
+    cursor.insertText(toShown(line));
+    m_empty = false;
+}
+
+void Memo::setLines(const QStringList &lines)
+{
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (const QString &line : lines)
+        shown.append(toShown(line));
+    setPlainText(shown.join(QChar(u'\n')));
+    m_empty = lines.isEmpty();
+}
+
+qreal Memo::wrapWidth() const
+{
+    if (isVisible())
+        return viewport()->width() - 2 * document()->documentMargin();
+    // Not laid out yet: the viewport will be the box less its frame and the
+    // always-shown vertical scroll bar.
+    const_cast<Memo *>(this)->ensurePolished();
+    const int viewportWidth = contentsRect().width() - verticalScrollBar()->sizeHint().width();
+    return viewportWidth - 2 * document()->documentMargin();
+}
+
+QStringList Memo::displayedLines() const
+{
+    QStringList lines;
+    if (m_empty && document()->isEmpty())
+        return lines;
+    const qreal width = wrapWidth();
+    auto *docLayout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (isVisible() && docLayout) {
+            // What is on screen is the measure of what the box displays.
+            docLayout->ensureBlockLayout(block);
+            const QTextLayout *layout = block.layout();
+            if (layout && layout->lineCount() > 0) {
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine l = layout->lineAt(i);
+                    lines.append(fromShown(text.mid(l.textStart(), l.textLength())));
+                }
+                continue;
+            }
+        }
+        QTextLayout layout(text, document()->defaultFont());
+        layout.setTextOption(document()->defaultTextOption());
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+        if (count == 0)
+            lines.append(QString());
+        for (int i = 0; i < count; ++i) {
+            const QTextLine l = layout.lineAt(i);
+            lines.append(fromShown(text.mid(l.textStart(), l.textLength())));
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+// A multi-line text box that wraps long lines at its width. Lines are counted
+// as the box displays them: a wrapped line counts once per displayed piece,
+// whether or not the window has been shown yet.
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    Memo(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly = false);
+
+    // Empties the box.
+    void clearLines();
+    // Appends one line of text at the end.
+    void appendLine(const QString &line);
+    // Replaces the content with these lines.
+    void setLines(const QStringList &lines);
+
+    // The displayed lines, in order.
+    QStringList displayedLines() const;
+    int lineCount() const { return static_cast<int>(displayedLines().size()); }
+    QString line(int i) const { return displayedLines().value(i); }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    qreal wrapWidth() const;
+    bool m_empty = true;
+};

@@ -1,0 +1,20 @@
+#include "windowstyle.h"
+
+namespace windowstyle {
+
+QFont designFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setFamilies(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QSize clientSize(QSize outer)
+{
+    return outer - QSize(2 * 4, 2 * 4 + 19);
+}
+
+} // namespace windowstyle

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+#include <QSize>
+
+// What the three windows share of their look.
+namespace windowstyle {
+
+// The design's font is an 8-point sans serif drawn 11 pixels high; where it
+// is missing, a sans serif of close width stands in (Liberation Sans has the
+// widths of the usual Windows sans serif).
+QFont designFont();
+
+// The client area of a window whose outer size, standard frame included, is
+// outer: the design counts a 4-pixel border and a 19-pixel caption bar.
+QSize clientSize(QSize outer);
+
+} // namespace windowstyle
