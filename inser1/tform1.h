@@ -74,6 +74,8 @@ public:
 
     // The record a Save replaces; -1: a Save appends a new one.
     int corrente() const { return m_corrente; }
+    // The activation handler has run (it runs once per run of the program).
+    bool activated() const { return m_activated; }
 
     // Event handlers.
     void FormActivate();

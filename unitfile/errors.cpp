@@ -36,6 +36,9 @@ int codeFromErrno(int err)
     case EDQUOT:
 #endif
     case EFBIG: return kDiskFull;
+    // Other errno values are shown by number; EIO would otherwise read as
+    // code 5, "File access denied", so it takes the read-fault code.
+    case EIO: return kDeviceFault;
     default: return err;
     }
 }

@@ -15,6 +15,7 @@ enum ErrorCode : int {
     kInvalidFilename = 3,
     kTooManyOpenFiles = 4,
     kAccessDenied = 5,
+    kDeviceFault = 30,
     kReadBeyondEnd = 100,
     kDiskFull = 101,
     kInvalidNumericInput = 106,

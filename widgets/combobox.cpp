@@ -30,32 +30,40 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
     connect(this, &QComboBox::activated, this, &ComboBox::click);
 }
 
-void ComboBox::clearList()
+// QComboBox selects the first entry when a list fills while none is
+// selected; a list change here leaves the selection and the text alone.
+template <typename Change>
+void ComboBox::changeList(Change &&change)
 {
     const QString text = currentText();
-    m_model->setStringList({});
-    setEditText(text);
+    const bool noneSelected = currentIndex() < 0;
+    change();
+    if (noneSelected || currentIndex() < 0) {
+        setCurrentIndex(-1);
+        setEditText(text);
+    }
+}
+
+void ComboBox::clearList()
+{
+    changeList([this] { m_model->setStringList({}); });
 }
 
 void ComboBox::appendItem(const QString &item)
 {
-    const QStringList &list = m_model->stringList();
-    int row = static_cast<int>(list.size());
-    if (m_order == Order::Sorted)
-        row = static_cast<int>(std::upper_bound(list.begin(), list.end(), item, captionLess) - list.begin());
-    const QString text = currentText();
-    const int selected = currentIndex();
-    m_model->insertRows(row, 1);
-    m_model->setData(m_model->index(row), item);
-    if (selected < 0)
-        setEditText(text);
+    changeList([this, &item] {
+        const QStringList &list = m_model->stringList();
+        int row = static_cast<int>(list.size());
+        if (m_order == Order::Sorted)
+            row = static_cast<int>(std::upper_bound(list.begin(), list.end(), item, captionLess) - list.begin());
+        m_model->insertRows(row, 1);
+        m_model->setData(m_model->index(row), item);
+    });
 }
 
 void ComboBox::setItems(QStringList items)
 {
     if (m_order == Order::Sorted)
         std::stable_sort(items.begin(), items.end(), captionLess);
-    const QString text = currentText();
-    m_model->setStringList(std::move(items));
-    setEditText(text);
+    changeList([this, &items] { m_model->setStringList(std::move(items)); });
 }

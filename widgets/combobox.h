@@ -34,6 +34,9 @@ signals:
     void click();
 
 private:
+    template <typename Change>
+    void changeList(Change &&change);
+
     QStringListModel *m_model;
     Order m_order;
 };

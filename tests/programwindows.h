@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tform1.h"
+#include "tform2.h"
+#include "tform3.h"
+
+#include <QTest>
+#include <QTimer>
+
+// The program's three windows, created in the program's order and reached
+// through the same program-wide pointers.
+class ProgramWindows {
+public:
+    ProgramWindows()
+    {
+        Form1 = new TForm1;
+        Form3 = new TForm3(Form1);
+        Form2 = new TForm2(Form1);
+    }
+    ~ProgramWindows()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+    }
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    // Shows the main window and gives it the focus, which runs its activation.
+    bool start()
+    {
+        Form1->show();
+        Form1->activateWindow();
+        return QTest::qWaitFor([] { return Form1->activated(); });
+    }
+};
+
+// Runs action once the modal dialog now being opened is shown, so a test
+// can look at it and close it.
+template <typename Action>
+void whenModalShown(Action action)
+{
+    QTimer::singleShot(0, [action] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QWidget *dialog = QApplication::activeModalWidget();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        action(dialog);
+    });
+}
