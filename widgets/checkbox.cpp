@@ -1,6 +1,9 @@
 #include "checkbox.h"
 
+#include "captionfit.h"
 #include "controlplacement.h"
+
+#include <QEvent>
 
 CheckBox::CheckBox(QWidget *parent, const char *name, QRect geometry, const QString &caption,
                    int tabIndex, Caption side)
@@ -11,4 +14,11 @@ CheckBox::CheckBox(QWidget *parent, const char *name, QRect geometry, const QStr
     if (side == Caption::Left)
         setLayoutDirection(Qt::RightToLeft);
     connect(this, &QCheckBox::toggled, this, &CheckBox::click);
+}
+
+bool CheckBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        fitCaption(this);
+    return QCheckBox::event(event);
 }

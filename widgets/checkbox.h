@@ -18,4 +18,7 @@ public:
 
 signals:
     void click();
+
+protected:
+    bool event(QEvent *event) override;
 };

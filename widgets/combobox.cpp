@@ -30,6 +30,12 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
     connect(this, &QComboBox::activated, this, &ComboBox::click);
 }
 
+void ComboBox::setText(const QString &text)
+{
+    setEditText(text);
+    lineEdit()->setCursorPosition(0);
+}
+
 // QComboBox selects the first entry when a list fills while none is
 // selected; a list change here leaves the selection and the text alone.
 template <typename Change>

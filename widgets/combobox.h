@@ -17,7 +17,8 @@ public:
              Order order = Order::AsAdded);
 
     QString text() const { return currentText(); }
-    void setText(const QString &text) { setEditText(text); }
+    // Shows the text from its start, as a box just filled is read.
+    void setText(const QString &text);
 
     // Empties the list; the text in the box stays.
     void clearList();

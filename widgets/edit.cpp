@@ -15,6 +15,12 @@ Edit::Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool
     setReadOnly(readOnly);
 }
 
+void Edit::setText(const QString &text)
+{
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+}
+
 bool Edit::event(QEvent *event)
 {
     return claimTypedCharacter(event) || QLineEdit::event(event);

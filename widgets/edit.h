@@ -8,6 +8,9 @@ class Edit : public QLineEdit {
 public:
     Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly = false);
 
+    // Shows the text from its start, as a box just filled is read.
+    void setText(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
 };

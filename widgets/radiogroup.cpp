@@ -1,5 +1,6 @@
 #include "radiogroup.h"
 
+#include "captionfit.h"
 #include "controlplacement.h"
 
 #include <QEvent>
@@ -78,8 +79,8 @@ void RadioGroup::arrange()
         return;
     const int rows = static_cast<int>((m_buttons.size() + m_columns - 1) / m_columns);
     const int top = fontMetrics().height() + 1;
-    const int left = 8;
-    const int columnWidth = (width() - left - 4) / m_columns;
+    const int left = 6;
+    const int columnWidth = (width() - left - 2) / m_columns;
     const int rowHeight = qMax(1, (height() - top - 4) / rows);
     const int extra = (height() - top - 4) - rowHeight * rows;
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
@@ -87,5 +88,6 @@ void RadioGroup::arrange()
         const int row = static_cast<int>(i) % rows;
         m_buttons.at(i)->setGeometry(left + column * columnWidth, top + extra / 2 + row * rowHeight,
                                      columnWidth - 2, rowHeight);
+        fitCaption(m_buttons.at(i));
     }
 }

@@ -1,0 +1,364 @@
+// Viewing units: a title pick loads its record into both windows; the
+// readme, exit and timing boxes behave as the viewer's users expect.
+#include "checkbox.h"
+#include "combobox.h"
+#include "edit.h"
+#include "guitest.h"
+#include "maskedit.h"
+#include "memo.h"
+#include "programwindows.h"
+#include "radiogroup.h"
+#include "scratchdir.h"
+#include "speedbutton.h"
+#include "unitroutines.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void writeSupportFiles()
+{
+    writeFile("leggimi.txt", crlf({"Istruzioni"}));
+    for (const char *name : {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"})
+        writeFile(name, crlf({"voce"}));
+}
+
+Lines fieldsWith(const std::string &title, std::initializer_list<std::pair<int, std::string>> changes)
+{
+    Lines fields = sampleFields(title);
+    for (const auto &[position, value] : changes)
+        fields.at(static_cast<std::size_t>(position - 1)) = value;
+    return fields;
+}
+
+} // namespace
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Starts the program on a catalogue holding these bytes.
+    void startOn(const std::string &catalogue)
+    {
+        writeFile("invio.dat", catalogue);
+        writeSupportFiles();
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->start());
+    }
+
+    // Picks title k with the mouse, as a user does.
+    void pick(int k)
+    {
+        ComboBox *box = Form1->cbtitoli;
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex index = view->model()->index(k, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<ScratchDir> dir;
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<ScratchDir>();
+    }
+
+    void cleanup()
+    {
+        windows.reset();
+        dir.reset();
+    }
+
+    void pickingATitleShowsItsWholeUnit()
+    {
+        startOn(crlf({"prima dei record", "\xA7"}) +
+                recordBytes(fieldsWith("Zero", {{2, "RMEE00000A"}}), {"narrazione zero"}) +
+                recordBytes(fieldsWith("Uno", {{21, "Lavoro uno"}}), {"n1"}) +
+                recordBytes(fieldsWith("Due", {{2, "  BOEE  "}, {22, "Gioca"}, {23, "0"}, {26, "4"}, {31, "F"},
+                                               {39, "T"}, {43, "Via Po 3"}, {13, "12"}, {20, "1234"}}),
+                            {"prima riga", "", "  terza riga"}));
+        ReportLog log;
+        pick(2);
+        QCOMPARE(Form1->corrente(), 2);
+        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Due"));
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("  BOEE  "));
+        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Anna Bianchi"));
+        QCOMPARE(Form1->CBtiphand->text(), QStringLiteral("Motorio"));
+        QCOMPARE(Form1->CBabilita->text(), QStringLiteral("Lettura della parola"));
+        QCOMPARE(Form1->mesgh->text(), QStringLiteral("12"));
+        QCOMPARE(Form1->megc->text(), QStringLiteral(" 20"));
+        QCOMPARE(Form1->metl->text(), QStringLiteral("1234"));
+        QCOMPARE(Form1->lavoro->text(), QStringLiteral("Cartellone"));
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"prima riga", "", "  terza riga"}));
+        QCOMPARE(Form3->nome->text(), QStringLiteral("Gioca"));
+        QCOMPARE(Form3->rgaut->itemIndex(), 0);
+        QCOMPARE(Form3->rgram->itemIndex(), 4);
+        QCOMPARE(Form3->rglin->itemIndex(), 0);
+        QVERIFY(!Form3->cbess->ticked());
+        QVERIFY(Form3->cbesv->ticked());
+        QVERIFY(Form3->cbemc->ticked());
+        QCOMPARE(Form3->indirizzo->text(), QStringLiteral("Via Po 3"));
+        QCOMPARE(Form3->costo->text(), QStringLiteral("L. 90.000"));
+        QVERIFY(!Form3->isVisible());
+        QCOMPARE(log.entries.size(), 0);
+
+        pick(0);
+        QCOMPARE(Form1->corrente(), 0);
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("RMEE00000A"));
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"narrazione zero"});
+    }
+
+    void arrowKeysOnTheTitleBoxShowEachUnit()
+    {
+        startOn(recordBytes(fieldsWith("A", {{5, "Primo"}}), {}) + recordBytes(fieldsWith("B", {{5, "Secondo"}}), {}));
+        Form1->cbtitoli->setFocus();
+        QTest::keyClick(Form1->cbtitoli, Qt::Key_Down);
+        QCOMPARE(Form1->corrente(), 0);
+        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Primo"));
+        QTest::keyClick(Form1->cbtitoli, Qt::Key_Down);
+        QCOMPARE(Form1->corrente(), 1);
+        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Secondo"));
+        QCOMPARE(QApplication::focusWidget(), Form1->cbtitoli);
+    }
+
+    void fieldLinesAreAppliedAsTheirEncodingSays_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QVariant>("shown");
+        QTest::newRow("flag T") << 31 << QByteArray("T") << "cbess" << QVariant(true);
+        QTest::newRow("flag lower t") << 31 << QByteArray("t") << "cbess" << QVariant(false);
+        QTest::newRow("flag T space") << 31 << QByteArray("T ") << "cbess" << QVariant(false);
+        QTest::newRow("option past the last") << 27 << QByteArray("7") << "rgcpu" << QVariant(2);
+        QTest::newRow("option below -1") << 27 << QByteArray("-5") << "rgcpu" << QVariant(-1);
+        QTest::newRow("option -1") << 25 << QByteArray("-1") << "rglin" << QVariant(-1);
+        QTest::newRow("option hex") << 28 << QByteArray("$3") << "rgos" << QVariant(3);
+        QTest::newRow("option spaces first") << 29 << QByteArray("  1") << "rgcat" << QVariant(1);
+        QTest::newRow("masked cut") << 13 << QByteArray("123") << "mesgh" << QVariant(QStringLiteral("12"));
+        QTest::newRow("masked underscore") << 17 << QByteArray("_4") << "mesmh" << QVariant(QStringLiteral(" 4"));
+        QTest::newRow("masked letters") << 20 << QByteArray("ab") << "metl" << QVariant(QStringLiteral("ab  "));
+        QTest::newRow("text accents") << 5 << QByteArray("Niccol\xF2 \x80") << "Edit4"
+                                      << QVariant(QString::fromUtf8("Niccolò €"));
+        QTest::newRow("text untrimmed") << 40 << QByteArray("  Sole  ") << "distributore"
+                                        << QVariant(QStringLiteral("  Sole  "));
+    }
+
+    void fieldLinesAreAppliedAsTheirEncodingSays()
+    {
+        QFETCH(int, position);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, control);
+        QFETCH(QVariant, shown);
+        startOn(recordBytes(fieldsWith("X", {{position, line.toStdString()}}), {}));
+        ReportLog log;
+        Form1->cbtitoli->setItemIndex(0);
+        Form1->cbtitoliClick();
+        QCOMPARE(log.entries.size(), 0);
+        QWidget *w = Form1->findChild<QWidget *>(control);
+        if (!w)
+            w = Form3->findChild<QWidget *>(control);
+        QVERIFY(w);
+        if (auto *check = qobject_cast<CheckBox *>(w))
+            QCOMPARE(QVariant(check->ticked()), shown);
+        else if (auto *group = qobject_cast<RadioGroup *>(w))
+            QCOMPARE(QVariant(group->itemIndex()), shown);
+        else if (auto *mask = qobject_cast<MaskEdit *>(w))
+            QCOMPARE(QVariant(mask->text()), shown);
+        else
+            QCOMPARE(QVariant(static_cast<Edit *>(w)->text()), shown);
+    }
+
+    void theDailyMinutesComeFromTheirSecondLine()
+    {
+        startOn(recordBytes(fieldsWith("X", {{14, "10"}, {15, " 3"}, {16, "45"}}), {}));
+        Form1->messm->setText(QStringLiteral("99"));
+        Form1->cbtitoli->setItemIndex(0);
+        Form1->cbtitoliClick();
+        QCOMPARE(Form1->mesgm->text(), QStringLiteral("45"));
+        QCOMPARE(Form1->messh->text(), QStringLiteral(" 3"));
+        QCOMPARE(Form1->messm->text(), QStringLiteral("99"));
+    }
+
+    void theNarrativeEndsAtTheBareTerminatorOnly()
+    {
+        startOn(recordBytes(sampleFields("A"), {"uno", "  \xA7  ", "due"}) + recordBytes(sampleFields("B"), {"b"}));
+        Form1->cbtitoli->setItemIndex(0);
+        Form1->cbtitoliClick();
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"uno", "due"}));
+    }
+
+    void aMissingTerminatorPullsTheNextRecordIn()
+    {
+        std::string first = recordBytes(sampleFields("A"), {"a"});
+        first.resize(first.size() - 3);
+        startOn(first + recordBytes(sampleFields("B"), {"b"}));
+        Form1->cbtitoli->setItemIndex(0);
+        Form1->cbtitoliClick();
+        const QStringList lines = Form1->Memo1->displayedLines();
+        QCOMPARE(lines.size(), 46);
+        QCOMPARE(lines.at(1), QString::fromUtf8("ç"));
+        QCOMPARE(lines.at(2), QStringLiteral("B"));
+        QCOMPARE(lines.last(), QStringLiteral("b"));
+    }
+
+    void optionLinesThatAreNoNumbersStopTheLoad_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("trailing space") << QByteArray("1 ");
+        QTest::newRow("letters") << QByteArray("uno");
+        QTest::newRow("too large") << QByteArray("2147483648");
+        QTest::newRow("hex too large") << QByteArray("$1FFFFFFFF");
+        QTest::newRow("signed hex") << QByteArray("-$1");
+        QTest::newRow("accent") << QByteArray("\xE8");
+    }
+
+    void optionLinesThatAreNoNumbersStopTheLoad()
+    {
+        QFETCH(QByteArray, line);
+        startOn(recordBytes(fieldsWith("X", {{22, "Nuovo nome"}, {23, line.toStdString()}, {24, "Nuovo autore"}}),
+                            {"n"}));
+        Form3->autore->setText(QStringLiteral("prima"));
+        Form3->cbest->setTicked(true);
+        Form3->rgsup->setItemIndex(1);
+        Form1->Memo1->setLines({QStringLiteral("vecchia")});
+        ReportLog log;
+        pick(0);
+        QCOMPARE(log.errors(),
+                 QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(line))});
+        QCOMPARE(Form1->corrente(), 0);
+        QCOMPARE(Form3->nome->text(), QStringLiteral("Nuovo nome"));   // before: applied
+        QCOMPARE(Form3->autore->text(), QStringLiteral("prima"));      // after: untouched
+        QVERIFY(!Form3->cbest->ticked());                              // the reset came first
+        QCOMPARE(Form3->rgsup->itemIndex(), 0);
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"vecchia"});
+    }
+
+    void aRecordNoLongerInTheFileChangesNothing()
+    {
+        startOn(recordBytes(sampleFields("A"), {"a"}) + recordBytes(sampleFields("B"), {"b"}));
+        pick(0);
+        Form3->cbess->setTicked(true);
+        Form1->Edit1->setText(QStringLiteral("shown"));
+        // Another copy of the program rewrote the catalogue meanwhile.
+        writeFile("invio.dat", recordBytes(sampleFields("A"), {"a"}));
+        ReportLog log;
+        pick(1);
+        QCOMPARE(log.errors(), QStringList());
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(QStringLiteral("non si trova")));
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("shown"));
+        QVERIFY(Form3->cbess->ticked());
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"a"});
+    }
+
+    void anIncompleteRecordIsShownAsFarAsItGoes()
+    {
+        std::string bytes = recordBytes(fieldsWith("A", {{2, "CODICE"}}), {"riga uno", "riga due"});
+        startOn(bytes.substr(0, bytes.size() - 3));
+        ReportLog log;
+        pick(0);
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("CODICE"));
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"riga uno", "riga due"}));
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(QStringLiteral("incompleta")));
+        QCOMPARE(log.errors(), QStringList());
+    }
+
+    void aCatalogueGoneSinceStartUpIsReported()
+    {
+        startOn(recordBytes(sampleFields("A"), {"a"}));
+        std::filesystem::remove("invio.dat");
+        ReportLog log;
+        pick(0);
+        QCOMPARE(log.errors(), QStringList{"File not found."});
+        QVERIFY(Form1->isVisible());
+    }
+
+    void everyUnitOfTheSampleCatalogueCanBeShown()
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(ORBELO_EXAMPLES_DIR))
+            std::filesystem::copy(entry.path(), entry.path().filename());
+        windows = std::make_unique<ProgramWindows>();
+        ReportLog log;
+        QVERIFY(windows->start());
+        QCOMPARE(Form1->cbtitoli->count(), 9);
+        for (int k = 0; k < Form1->cbtitoli->count(); ++k) {
+            pick(k);
+            QCOMPARE(Form1->cbtitoli->text(), Form1->cbtitoli->item(k));
+            QVERIFY(Form1->Memo1->lineCount() >= 2);
+            QVERIFY(!Form3->nome->text().isEmpty());
+        }
+        QCOMPARE(log.entries.size(), 0);
+        QVERIFY(!Form2->Memo1->displayedLines().isEmpty());
+    }
+
+    // ---- the other viewing commands --------------------------------------
+
+    void timingBoxesAlwaysEndUnticked()
+    {
+        startOn(recordBytes(sampleFields("A"), {}));
+        for (CheckBox *box : {Form1->CheckBox5, Form1->CheckBox6, Form1->CheckBox7}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 7, box->height() / 2));
+            QVERIFY(!Form1->CheckBox5->ticked());
+            QVERIFY(!Form1->CheckBox6->ticked());
+            QVERIFY(!Form1->CheckBox7->ticked());
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+            QVERIFY(!box->ticked());
+        }
+    }
+
+    void readmeOpensFromAnywhereWithAltL()
+    {
+        startOn(recordBytes(sampleFields("A"), {}));
+        for (QWidget *focus : {static_cast<QWidget *>(Form1->Edit1), static_cast<QWidget *>(Form1->CheckBox6),
+                               static_cast<QWidget *>(Form1->Memo1), static_cast<QWidget *>(Form1->cbtitoli)}) {
+            focus->setFocus();
+            bool opened = false;
+            whenModalShown([&opened](QWidget *dialog) {
+                opened = dialog == Form2;
+                dialog->close();
+            });
+            QTest::keyClick(focus, Qt::Key_L, Qt::AltModifier);
+            QVERIFY2(opened, qPrintable(focus->objectName()));
+            Form1->activateWindow();
+            QTRY_VERIFY(Form1->isActiveWindow());
+        }
+        // The bare letter works where no text is typed.
+        Form1->CheckBox5->setFocus();
+        bool opened = false;
+        whenModalShown([&opened](QWidget *dialog) {
+            opened = true;
+            dialog->close();
+        });
+        QTest::keyClick(Form1->CheckBox5, Qt::Key_L);
+        QVERIFY(opened);
+    }
+
+    void exitClosesTheWindowAndWritesNothing()
+    {
+        const std::string catalogue = recordBytes(sampleFields("A"), {"a"});
+        startOn(catalogue);
+        pick(0);
+        Form1->cbtitoli->setFocus();
+        QTest::keyClick(Form1->cbtitoli, Qt::Key_E, Qt::AltModifier);
+        QVERIFY(!Form1->isVisible());
+        QCOMPARE(readFile("invio.dat"), catalogue);
+        QVERIFY(!std::filesystem::exists("temp.tmp"));
+    }
+};
+
+ORBELO_GUI_TEST_MAIN(ViewerTest)
+#include "viewer_test.moc"
