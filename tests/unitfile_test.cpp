@@ -13,15 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-Lines readAll(const std::string &name)
+Lines readAll(const std::string &name, std::size_t chunk = unitfile::LineReader::kDefaultChunk)
 {
-    unitfile::LineReader reader(name);
+    unitfile::LineReader reader(name, chunk);
     Lines lines;
     while (!reader.atEnd())
         lines.emplace_back(reader.readLine());
@@ -54,7 +55,9 @@ TEST_P(LineRules, ReadsTheLinesOtherCopiesRead)
 {
     ScratchDir dir;
     writeFile("f.txt", GetParam().bytes);
-    EXPECT_EQ(readAll("f.txt"), GetParam().lines);
+    // Tiny read chunks put every byte at a chunk's edge once.
+    for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), unitfile::LineReader::kDefaultChunk})
+        EXPECT_EQ(readAll("f.txt", chunk), GetParam().lines) << "chunk " << chunk;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +92,49 @@ TEST(LineReader, LinesLongerThanTheReadChunk)
     EXPECT_EQ(readAll("g.txt"), (Lines{edge, "next"}));
     writeFile("h.txt", edge + "\r" + "\x1A" + "hidden");
     EXPECT_EQ(readAll("h.txt"), (Lines{edge}));
+}
+
+// Passing over text lines by looking for the marker byte must find exactly
+// the lines that reading every line and testing it finds.
+TEST(LineReader, SkippingToMarkersFindsWhatReadingEveryLineFinds)
+{
+    ScratchDir dir;
+    std::mt19937 random(7);
+    const std::string special = std::string("\r\n\xE7 \t\xA7", 6);
+    std::size_t titlesSeen = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int length = std::uniform_int_distribution<int>(0, 80)(random);
+        for (int i = 0; i < length; ++i) {
+            // Mostly text, so that the rarer bytes fall in every place; now
+            // and then a Ctrl-Z that ends the content.
+            const int pick = std::uniform_int_distribution<int>(0, 199)(random);
+            if (pick == 0)
+                bytes.push_back('\x1A');
+            else if (pick < 100)
+                bytes.push_back(special[static_cast<std::size_t>(pick) % special.size()]);
+            else
+                bytes.push_back('x');
+        }
+        writeFile("f.txt", bytes);
+        Lines expected;
+        {
+            unitfile::LineReader reader("f.txt");
+            while (!reader.atEnd()) {
+                if (unitfile::isMarker(reader.readLine()))
+                    expected.emplace_back(reader.readLine());
+            }
+        }
+        for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(5), std::size_t(64)}) {
+            unitfile::LineReader reader("f.txt", chunk);
+            Lines found;
+            while (reader.skipToMarker())
+                found.emplace_back(reader.readLine());
+            ASSERT_EQ(found, expected) << "chunk " << chunk << " round " << round;
+        }
+        titlesSeen += expected.size();
+    }
+    EXPECT_GT(titlesSeen, 100u);
 }
 
 TEST(LineReader, AReadAtTheEndYieldsAnEmptyLine)

@@ -2,17 +2,27 @@
 
 #include "errors.h"
 #include "filenames.h"
+#include "unitformat.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace unitfile {
 namespace {
-constexpr std::size_t kChunk = 1 << 20;
 constexpr char kEofByte = 0x1A;
+
+// The last CR in [from, to), or nullptr.
+const char *lastCr(const char *from, const char *to)
+{
+    while (to > from) {
+        if (*--to == '\r')
+            return to;
+    }
+    return nullptr;
+}
 } // namespace
 
-LineReader::LineReader(const std::string &fileName)
+LineReader::LineReader(const std::string &fileName, std::size_t chunkSize)
 {
     errno = 0;
     m_file = std::fopen(resolveFileName(fileName).c_str(), "rb");
@@ -20,7 +30,7 @@ LineReader::LineReader(const std::string &fileName)
         throwFromErrno();
     // Our own buffer is the only one: stdio would copy every byte once more.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    m_buffer.resize(kChunk);
+    m_buffer.resize(chunkSize > 0 ? chunkSize : kDefaultChunk);
 }
 
 LineReader::~LineReader()
@@ -40,29 +50,33 @@ void LineReader::close()
 // when no readable byte is left.
 bool LineReader::fill()
 {
-    m_begin = m_end = 0;
-    if (m_sawEof || !m_file)
-        return false;
-    errno = 0;
-    const std::size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
-    if (n < m_buffer.size()) {
-        if (std::ferror(m_file))
-            throwFromErrno();
-        m_sawEof = true;
-    }
-    m_end = n;
-    if (const void *stop = std::memchr(m_buffer.data(), kEofByte, n)) {
-        m_end = static_cast<std::size_t>(static_cast<const char *>(stop) - m_buffer.data());
-        m_sawEof = true;
-    }
-    if (m_skipLf && m_end > 0) {
-        m_skipLf = false;
-        if (m_buffer[0] == '\n') {
-            m_begin = 1;
-            ++m_consumed;
+    // Loops only when a chunk held nothing but the LF of a CR LF pair.
+    for (;;) {
+        m_begin = m_end = 0;
+        if (m_sawEof || !m_file)
+            return false;
+        errno = 0;
+        const std::size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+        if (n < m_buffer.size()) {
+            if (std::ferror(m_file))
+                throwFromErrno();
+            m_sawEof = true;
         }
+        m_end = n;
+        if (const void *stop = std::memchr(m_buffer.data(), kEofByte, n)) {
+            m_end = static_cast<std::size_t>(static_cast<const char *>(stop) - m_buffer.data());
+            m_sawEof = true;
+        }
+        if (m_skipLf && m_end > 0) {
+            m_skipLf = false;
+            if (m_buffer[0] == '\n') {
+                m_begin = 1;
+                ++m_consumed;
+            }
+        }
+        if (m_begin < m_end)
+            return true;
     }
-    return m_begin < m_end;
 }
 
 bool LineReader::atEnd()
@@ -102,6 +116,59 @@ std::string_view LineReader::readLine()
         m_begin = m_end;
         if (!fill())
             return m_long;
+    }
+}
+
+} // namespace unitfile
+
+namespace unitfile {
+
+// Moves to the byte after a CR at next - 1, skipping one LF after it.
+void LineReader::consumeTo(std::size_t next)
+{
+    m_consumed += static_cast<long long>(next - m_begin);
+    m_begin = next;
+    if (m_begin < m_end) {
+        if (m_buffer[m_begin] == '\n') {
+            ++m_begin;
+            ++m_consumed;
+        }
+    } else {
+        m_skipLf = true;
+    }
+}
+
+bool LineReader::skipToMarker()
+{
+    for (;;) {
+        if (atEnd())
+            return false;
+        const char *base = m_buffer.data();
+        const char *hit = static_cast<const char *>(std::memchr(base + m_begin, kMarker, m_end - m_begin));
+        if (!hit) {
+            // No marker byte in the rest of the chunk: every complete line
+            // here is text; a line cut by the chunk's end is read whole.
+            if (const char *cr = lastCr(base + m_begin, base + m_end))
+                consumeTo(static_cast<std::size_t>(cr - base) + 1);
+            if (!atEnd() && isMarker(readLine()))
+                return true;
+            continue;
+        }
+        // The marker byte's line: from the last CR before it to the next.
+        const std::size_t at = static_cast<std::size_t>(hit - base);
+        if (const char *before = lastCr(base + m_begin, hit))
+            consumeTo(static_cast<std::size_t>(before - base) + 1);
+        const char *after = static_cast<const char *>(std::memchr(hit, '\r', m_end - at));
+        if (!after) {
+            if (isMarker(readLine()))
+                return true;
+            continue;
+        }
+        const std::size_t end = static_cast<std::size_t>(after - base);
+        const bool marker = isMarker(std::string_view(base + m_begin, end - m_begin));
+        consumeTo(end + 1);
+        if (marker)
+            return true;
     }
 }
 

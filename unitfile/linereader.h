@@ -15,8 +15,10 @@ namespace unitfile {
 // The file is read in large chunks; a line may be of any length.
 class LineReader {
 public:
+    static constexpr std::size_t kDefaultChunk = 1 << 20;
+
     // Opens the file (found as resolveFileName finds it); throws IoError.
-    explicit LineReader(const std::string &fileName);
+    explicit LineReader(const std::string &fileName, std::size_t chunkSize = kDefaultChunk);
     ~LineReader();
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
@@ -28,6 +30,12 @@ public:
     // next call on this reader. Throws IoError when the file cannot be read.
     std::string_view readLine();
 
+    // Reads lines up to and including the next marker line. Returns false,
+    // with every line read, when the content ends first. Text lines are
+    // passed over by looking for the marker byte alone, which most lines
+    // do not hold.
+    bool skipToMarker();
+
     // Bytes of readable content consumed so far (line ends included).
     long long position() const { return m_consumed; }
 
@@ -35,6 +43,7 @@ public:
 
 private:
     bool fill();
+    void consumeTo(std::size_t next);
 
     std::FILE *m_file = nullptr;
     std::vector<char> m_buffer;

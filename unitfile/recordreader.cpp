@@ -9,13 +9,11 @@ RecordLines readRecord(const std::string &fileName, int k)
     RecordLines record;
     LineReader reader(fileName);
 
-    for (int counter = -1; counter != k;) {
-        // A counter can never come back down to k, so the end of the
-        // content is the only other way out.
-        if (reader.atEnd())
+    // A counter that has passed k never comes back to it, so the end of the
+    // content is the only other way out.
+    for (int counter = -1; counter != k; ++counter) {
+        if (!reader.skipToMarker())
             return record;
-        if (isMarker(reader.readLine()))
-            ++counter;
     }
 
     record.status = RecordLines::Status::Incomplete;

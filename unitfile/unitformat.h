@@ -32,13 +32,18 @@ inline bool isBlank(std::string_view line)
 namespace detail {
 inline bool trimsTo(std::string_view line, char byte)
 {
-    // Most lines hold text: look for the byte before trimming.
-    if (line.size() == 1)
-        return line[0] == byte;
-    if (line.find(byte) == std::string_view::npos)
+    // Every line of the file is tested: a text line fails at its first
+    // visible byte, so no line is scanned twice.
+    std::size_t i = 0;
+    while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20)
+        ++i;
+    if (i == line.size() || line[i] != byte)
         return false;
-    const std::string_view t = trimmed(line);
-    return t.size() == 1 && t[0] == byte;
+    for (++i; i < line.size(); ++i) {
+        if (static_cast<unsigned char>(line[i]) > 0x20)
+            return false;
+    }
+    return true;
 }
 } // namespace detail
 

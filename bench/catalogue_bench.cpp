@@ -1,0 +1,104 @@
+// Times the title index (reading the titles and filling the title box) and
+// the pick of the last title, against a raw scan of the same bytes (reading
+// them and counting CRs with memchr), in one run on one large catalogue.
+//   catalogue_bench [UNITS]       (default 100000)
+#include "cataloguegenerator.h"
+#include "combobox.h"
+#include "edit.h"
+#include "tform1.h"
+#include "tform2.h"
+#include "tform3.h"
+#include "titleindex.h"
+#include "unitroutines.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double millisecondsOf(const std::function<void()> &run, int repeats = 7)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long long rawScan(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return -1;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    std::vector<char> buffer(1 << 20);
+    long long lines = 0;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) {
+        const char *p = buffer.data();
+        const char *end = p + n;
+        while ((p = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+            ++lines;
+            ++p;
+        }
+    }
+    std::fclose(f);
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    const int units = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    const auto dir = std::filesystem::temp_directory_path() / "orbelo-bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    generateCatalogue("invio.dat", units);
+    const auto bytes = std::filesystem::file_size("invio.dat");
+
+    Form1 = new TForm1;
+    Form3 = new TForm3(Form1);
+    Form2 = new TForm2(Form1);
+
+    long long lines = 0;
+    const double raw = millisecondsOf([&] { lines = rawScan("invio.dat"); });
+    const double titles = millisecondsOf([] { caricatitoli(); });
+    const double titlesOnly = millisecondsOf([] {
+        std::vector<std::string> t;
+        unitfile::readTitles("invio.dat", t);
+    });
+    const int last = Form1->cbtitoli->count() - 1;
+    const double pick = millisecondsOf([last] {
+        Form1->cbtitoli->setItemIndex(last);
+        Form1->cbtitoliClick();
+    });
+
+    std::printf("catalogue: %d units, %.1f MB, %lld lines\n", units, bytes / 1e6, lines);
+    std::printf("raw scan (read + memchr CR):   %8.2f ms\n", raw);
+    std::printf("title index (titles + box):    %8.2f ms   %.2f x raw scan\n", titles, titles / raw);
+    std::printf("  of which reading the titles: %8.2f ms   %.2f x raw scan\n", titlesOnly, titlesOnly / raw);
+    std::printf("pick of the last title:        %8.2f ms   %.2f x raw scan\n", pick, pick / raw);
+    std::printf("check: %d titles, last shown: %s\n", Form1->cbtitoli->count(),
+                Form1->cbtitoli->text().toUtf8().constData());
+
+    delete Form1;
+    std::filesystem::current_path(dir.parent_path());
+    std::filesystem::remove_all(dir);
+    return 0;
+}
