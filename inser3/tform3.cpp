@@ -12,8 +12,6 @@
 #include "speedbutton.h"
 #include "windowstyle.h"
 
-#include <QKeyEvent>
-
 TForm3 *Form3 = nullptr;
 
 namespace {
@@ -33,13 +31,12 @@ QStringList optionsOf(const char *control)
 }
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent)
+TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Dati software"));
     setFont(windowstyle::designFont());
     resize(windowstyle::clientSize(QSize(615, 452)));
-    setModal(true);
     setSizeGripEnabled(false);
 
     GroupBox1 = new GroupBox(this, "GroupBox1", {16, 8, 417, 73}, QStringLiteral("Dati generali"), 0);
@@ -91,30 +88,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     connect(SpeedButton2, &SpeedButton::clicked, this, [this] { errorreport::guard([this] { SpeedButton2Click(); }); });
 }
 
-int TForm3::exec()
-{
-    if (!m_shown) {
-        m_shown = true;
-        controlplacement::centreOnScreen(this);
-    }
-    return QDialog::exec();
-}
-
 void TForm3::SpeedButton2Click()
 {
     reject();
-}
-
-void TForm3::keyPressEvent(QKeyEvent *event)
-{
-    // No default or cancel button: Enter and Escape do nothing here.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogwindow.h"
 
 class CheckBox;
 class Edit;
@@ -12,7 +12,7 @@ class SpeedButton;
 // The software-data dialog: the part of a unit that describes the software
 // used. Filled at every title pick, shown only by the Software command; it
 // keeps its values and its place between showings.
-class TForm3 : public QDialog {
+class TForm3 : public DialogWindow {
     Q_OBJECT
 public:
     explicit TForm3(QWidget *parent = nullptr);
@@ -51,17 +51,7 @@ public:
     Edit *anno;
     Edit *costo;
 
-    // Shows the dialog modally: centred on the screen the first time, where
-    // it was left afterwards.
-    int exec() override;
-
     void SpeedButton2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_shown = false;
 };
 
 extern TForm3 *Form3;
