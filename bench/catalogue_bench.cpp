@@ -9,6 +9,8 @@
 #include "tform2.h"
 #include "tform3.h"
 #include "titleindex.h"
+#include "fieldbinding.h"
+#include "unitformat.h"
 #include "unitroutines.h"
 
 #include <QApplication>
@@ -89,11 +91,38 @@ int main(int argc, char *argv[])
         Form1->cbtitoliClick();
     });
 
+    // Replacing a unit in the middle, as Save does, against a plain copy.
+    const int middle = units / 2;
+    Form1->cbtitoli->setItemIndex(middle);
+    Form1->cbtitoliClick();
+    std::vector<std::string> values{std::string(1, unitfile::kMarker)};
+    for (int p = 1; p <= unitfile::kFieldCount; ++p)
+        values.push_back(fieldbinding::read(p));
+    const double copy = millisecondsOf([] {
+        if (std::system("cp invio.dat copia.dat") != 0)
+            std::fprintf(stderr, "cp failed\n");
+    }, 5);
+    const double copySynced = millisecondsOf([] {
+        if (std::system("cp invio.dat copia.dat && sync copia.dat") != 0)
+            std::fprintf(stderr, "cp failed\n");
+    }, 5);
+    const double replace = millisecondsOf([&] { scriviunita(middle, "invio.dat", values); }, 5);
+    const QString title = Form1->cbtitoli->item(middle);
+    const double save = millisecondsOf([&title] {
+        Form1->cbtitoli->setText(title);
+        Form1->sbsalvaClick();
+    }, 5);
+
     std::printf("catalogue: %d units, %.1f MB, %lld lines\n", units, bytes / 1e6, lines);
     std::printf("raw scan (read + memchr CR):   %8.2f ms\n", raw);
     std::printf("title index (titles + box):    %8.2f ms   %.2f x raw scan\n", titles, titles / raw);
     std::printf("  of which reading the titles: %8.2f ms   %.2f x raw scan\n", titlesOnly, titlesOnly / raw);
     std::printf("pick of the last title:        %8.2f ms   %.2f x raw scan\n", pick, pick / raw);
+    std::printf("cp of the catalogue:           %8.2f ms\n", copy);
+    std::printf("cp, then sync of the copy:     %8.2f ms\n", copySynced);
+    std::printf("replace of unit %d:        %8.2f ms   %.2f x cp, %.2f x cp with sync\n", middle, replace,
+                replace / copy, replace / copySynced);
+    std::printf("whole Save (replace + titles): %8.2f ms\n", save);
     std::printf("check: %d titles, last shown: %s\n", Form1->cbtitoli->count(),
                 Form1->cbtitoli->text().toUtf8().constData());
 

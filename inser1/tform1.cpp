@@ -177,6 +177,9 @@ void TForm1::connectHandlers()
     on(SpeedButton2, &SpeedButton::clicked, &TForm1::SpeedButton2Click);
     for (CheckBox *box : {CheckBox5, CheckBox6, CheckBox7})
         on(box, &CheckBox::click, &TForm1::CheckBox5Click);
+    on(SpeedButton3, &SpeedButton::clicked, &TForm1::SpeedButton3Click);
+    on(sbsalva, &SpeedButton::clicked, &TForm1::sbsalvaClick);
+    on(SpeedButton1, &SpeedButton::clicked, &TForm1::SpeedButton1Click);
 
     auto *accelerators = new Accelerators(this);
     for (SpeedButton *b : {sbsalva, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})

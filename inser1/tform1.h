@@ -83,6 +83,9 @@ public:
     void SpeedButton4Click();
     void SpeedButton2Click();
     void CheckBox5Click();
+    void SpeedButton3Click();
+    void sbsalvaClick();
+    void SpeedButton1Click();
 
 protected:
     bool event(QEvent *event) override;
@@ -99,3 +102,10 @@ private:
 };
 
 extern TForm1 *Form1;
+
+class QDate;
+class QLocale;
+
+// A date as the regional short format writes it; where the system gives no
+// regional format (the C or POSIX locale), as M/d/yy.
+QString shortDateText(const QDate &date, const QLocale &locale);

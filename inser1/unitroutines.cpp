@@ -78,3 +78,11 @@ void caricaunita(int k)
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
     }
 }
+
+unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const std::vector<std::string> &values)
+{
+    std::vector<std::string> narrative;
+    for (const QString &line : Form1->Memo1->displayedLines())
+        narrative.push_back(toAnsi(line));
+    return unitfile::writeRecord(k, fileName, values, narrative);
+}

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "recordwriter.h"
+
+#include <string>
+#include <vector>
+
 // The catalogue routines of the main window: they read invio.dat and fill
 // the main window (Form1) and the software-data dialog (Form3).
 
@@ -11,3 +16,8 @@ void caricatitoli();
 // Shows record k in both windows. Throws IoError or ConvertError; fields set
 // before the failure keep their new values.
 void caricaunita(int k);
+
+// Stores the unit shown: values[0..43] as Save gathers them, the narrative
+// as the narrative box displays it. k == -1 appends; otherwise record k is
+// replaced. Throws IoError or SaveRefused.
+unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const std::vector<std::string> &values);

@@ -137,6 +137,50 @@ TEST(LineReader, SkippingToMarkersFindsWhatReadingEveryLineFinds)
     EXPECT_GT(titlesSeen, 100u);
 }
 
+// What a rewrite passes through: every line, ended by CR LF, in order.
+TEST(LineReader, EchoedLinesAreTheLinesReadEndedByCrLf)
+{
+    struct Collect : unitfile::ByteSink {
+        std::string bytes;
+        void put(std::string_view b) override { bytes.append(b); }
+    };
+    ScratchDir dir;
+    std::mt19937 random(11);
+    const std::string pieces[] = {"\r", "\r\n", "\n", "\xE7", " \xE7 ", "testo", "\xA7", "\r\r\n", "x"};
+    for (int round = 0; round < 1500; ++round) {
+        std::string bytes;
+        const int count = std::uniform_int_distribution<int>(0, 30)(random);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[std::uniform_int_distribution<int>(0, 8)(random)];
+        if (round % 10 == 0)
+            bytes += "\x1A" "nascosto\r\n";
+        writeFile("f.txt", bytes);
+
+        Collect expected;
+        Lines markers;
+        {
+            unitfile::LineReader reader("f.txt");
+            while (!reader.atEnd()) {
+                const std::string line(reader.readLine());
+                if (unitfile::isMarker(line))
+                    markers.push_back(line);
+                else
+                    expected.put(line + "\r\n");
+            }
+        }
+        for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(4096)}) {
+            Collect echoed;
+            Lines found;
+            unitfile::LineReader reader("f.txt", chunk);
+            reader.setEcho(&echoed);
+            while (reader.skipToMarker())
+                found.emplace_back(reader.markerLine());
+            ASSERT_EQ(echoed.bytes, expected.bytes) << "chunk " << chunk << " round " << round;
+            ASSERT_EQ(found, markers) << "chunk " << chunk << " round " << round;
+        }
+    }
+}
+
 TEST(LineReader, AReadAtTheEndYieldsAnEmptyLine)
 {
     ScratchDir dir;

@@ -86,6 +86,46 @@ bool LineReader::atEnd()
 
 std::string_view LineReader::readLine()
 {
+    const std::string_view line = readQuietly();
+    echoLine(line);
+    return line;
+}
+
+void LineReader::echoLine(std::string_view line)
+{
+    if (m_echo) {
+        m_echo->put(line);
+        m_echo->put("\r\n");
+    }
+}
+
+// Echoes whole lines of the buffer as they stand, but for a CR without its
+// LF, which gets one.
+void LineReader::echoRange(std::size_t from, std::size_t to)
+{
+    if (!m_echo)
+        return;
+    const char *base = m_buffer.data();
+    std::size_t start = from;
+    for (std::size_t i = from; i < to;) {
+        const void *cr = std::memchr(base + i, '\r', to - i);
+        if (!cr)
+            break;
+        i = static_cast<std::size_t>(static_cast<const char *>(cr) - base) + 1;
+        if (i < to && base[i] == '\n') {
+            ++i;
+            continue;
+        }
+        m_echo->put(std::string_view(base + start, i - start));
+        m_echo->put("\n");
+        start = i;
+    }
+    if (start < to)
+        m_echo->put(std::string_view(base + start, to - start));
+}
+
+std::string_view LineReader::readQuietly()
+{
     if (atEnd())
         return {};
     m_long.clear();
@@ -140,6 +180,16 @@ void LineReader::consumeTo(std::size_t next)
 
 bool LineReader::skipToMarker()
 {
+    // A line that may go on past the chunk is read whole, the slow way.
+    const auto lineAtBegin = [this] {
+        const std::string_view line = readQuietly();
+        if (isMarker(line)) {
+            m_marker = line;
+            return true;
+        }
+        echoLine(line);
+        return false;
+    };
     for (;;) {
         if (atEnd())
             return false;
@@ -147,28 +197,37 @@ bool LineReader::skipToMarker()
         const char *hit = static_cast<const char *>(std::memchr(base + m_begin, kMarker, m_end - m_begin));
         if (!hit) {
             // No marker byte in the rest of the chunk: every complete line
-            // here is text; a line cut by the chunk's end is read whole.
-            if (const char *cr = lastCr(base + m_begin, base + m_end))
-                consumeTo(static_cast<std::size_t>(cr - base) + 1);
-            if (!atEnd() && isMarker(readLine()))
+            // here is text.
+            if (const char *cr = lastCr(base + m_begin, base + m_end)) {
+                const std::size_t next = static_cast<std::size_t>(cr - base) + 1;
+                echoRange(m_begin, next);
+                consumeTo(next);
+            }
+            if (!atEnd() && lineAtBegin())
                 return true;
             continue;
         }
         // The marker byte's line: from the last CR before it to the next.
-        const std::size_t at = static_cast<std::size_t>(hit - base);
-        if (const char *before = lastCr(base + m_begin, hit))
-            consumeTo(static_cast<std::size_t>(before - base) + 1);
-        const char *after = static_cast<const char *>(std::memchr(hit, '\r', m_end - at));
+        if (const char *before = lastCr(base + m_begin, hit)) {
+            const std::size_t next = static_cast<std::size_t>(before - base) + 1;
+            echoRange(m_begin, next);
+            consumeTo(next);
+        }
+        const char *after = static_cast<const char *>(std::memchr(hit, '\r', static_cast<std::size_t>(base + m_end - hit)));
         if (!after) {
-            if (isMarker(readLine()))
+            if (lineAtBegin())
                 return true;
             continue;
         }
         const std::size_t end = static_cast<std::size_t>(after - base);
-        const bool marker = isMarker(std::string_view(base + m_begin, end - m_begin));
-        consumeTo(end + 1);
-        if (marker)
+        const std::string_view line(base + m_begin, end - m_begin);
+        if (isMarker(line)) {
+            m_marker = line;
+            consumeTo(end + 1);
             return true;
+        }
+        echoRange(m_begin, end + 1);
+        consumeTo(end + 1);
     }
 }
 

@@ -7,6 +7,13 @@
 
 namespace unitfile {
 
+// Where a reader echoes the lines it passes.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void put(std::string_view bytes) = 0;
+};
+
 // Reads a catalogue text file line by line:
 //  - a line runs up to the next CR, or up to the end of the readable content;
 //  - the CR and one LF right after it end the line; an LF elsewhere is text;
@@ -30,11 +37,17 @@ public:
     // next call on this reader. Throws IoError when the file cannot be read.
     std::string_view readLine();
 
-    // Reads lines up to and including the next marker line. Returns false,
-    // with every line read, when the content ends first. Text lines are
-    // passed over by looking for the marker byte alone, which most lines
-    // do not hold.
+    // Reads lines up to and including the next marker line, which
+    // markerLine() then gives. Returns false, with every line read, when the
+    // content ends first. Text lines are passed over by looking for the
+    // marker byte alone, which most lines do not hold.
     bool skipToMarker();
+    std::string_view markerLine() const { return m_marker; }
+
+    // While set, every line read is also put to the sink, ended by CR LF
+    // whatever ended it in the file; skipToMarker() echoes the lines before
+    // the marker line, not the marker line itself.
+    void setEcho(ByteSink *sink) { m_echo = sink; }
 
     // Bytes of readable content consumed so far (line ends included).
     long long position() const { return m_consumed; }
@@ -44,6 +57,9 @@ public:
 private:
     bool fill();
     void consumeTo(std::size_t next);
+    std::string_view readQuietly();
+    void echoLine(std::string_view line);
+    void echoRange(std::size_t from, std::size_t to);
 
     std::FILE *m_file = nullptr;
     std::vector<char> m_buffer;
@@ -53,6 +69,8 @@ private:
     bool m_skipLf = false;         // a CR ended the last line at a chunk's edge
     std::string m_long;            // a line that spans chunks
     long long m_consumed = 0;
+    ByteSink *m_echo = nullptr;
+    std::string_view m_marker;
 };
 
 } // namespace unitfile

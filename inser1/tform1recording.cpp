@@ -1,0 +1,90 @@
+// The main window's recording commands: New, Save and Software.
+#include "tform1.h"
+
+#include "ansitext.h"
+#include "combobox.h"
+#include "edit.h"
+#include "errorreport.h"
+#include "fieldbinding.h"
+#include "fieldtable.h"
+#include "tform3.h"
+#include "unitformat.h"
+#include "unitroutines.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+
+QString shortDateText(const QDate &date, const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return date.toString(QStringLiteral("M/d/yy"));
+    return locale.toString(date, QLocale::ShortFormat);
+}
+
+void TForm1::SpeedButton3Click()
+{
+    // The new unit starts as a copy of the one shown, dated today, untitled.
+    Edit3->setText(shortDateText(QDate::currentDate(), QLocale::system()));
+    cbtitoli->setItemIndex(-1);
+    cbtitoli->setText(QString());
+    m_corrente = -1;
+}
+
+namespace {
+
+QString refusal(const unitfile::SaveRefused &refused)
+{
+    const QString file = QString::fromLatin1(unitfile::kUnitFileName);
+    const QString unchanged = QCoreApplication::translate("sbsalva", "Il salvataggio è stato annullato: il file non è stato modificato.");
+    switch (refused.reason()) {
+    case unitfile::SaveRefused::Reason::RecordNotInFile:
+        return QCoreApplication::translate("sbsalva", "L'unità da sostituire non si trova più nel file %1: il file potrebbe "
+                                                      "essere stato modificato da un'altra copia del programma. ")
+                   .arg(file) + unchanged;
+    case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
+        return QCoreApplication::translate("sbsalva", "Il file %1 contiene un segno di fine file (Ctrl+Z) prima della sua "
+                                                      "fine: un'unità aggiunta dopo di esso non sarebbe mai visibile. ")
+                   .arg(file) + unchanged;
+    case unitfile::SaveRefused::Reason::LineEndInValue: {
+        const int p = refused.position();
+        const QString field = p >= 1 && p <= unitfile::kFieldCount
+                                  ? QString::fromUtf8(unitfile::fieldTable()[static_cast<std::size_t>(p - 1)].label)
+                                  : QStringLiteral("Narrazione descrittiva");
+        return QCoreApplication::translate("sbsalva", "Il campo «%1» contiene un ritorno a capo, che il file non può "
+                                                      "conservare. ")
+                   .arg(field.trimmed()) + unchanged;
+    }
+    }
+    return unchanged;
+}
+
+} // namespace
+
+void TForm1::sbsalvaClick()
+{
+    if (unitfile::isBlank(toAnsi(cbtitoli->text())))
+        return;
+    std::vector<std::string> values{std::string(1, unitfile::kMarker)};
+    for (int p = 1; p <= unitfile::kFieldCount; ++p)
+        values.push_back(fieldbinding::read(p));
+
+    unitfile::WriteOutcome outcome;
+    try {
+        outcome = scriviunita(m_corrente, unitfile::kUnitFileName, values);
+    } catch (const unitfile::SaveRefused &refused) {
+        errorreport::tell(refusal(refused));
+        return;
+    }
+    caricatitoli();
+    if (outcome.oldRecordIncomplete) {
+        errorreport::tell(tr("L'unità sostituita era incompleta nel file %1 (mancava la riga che ne segna la "
+                             "fine): l'unità salvata è stata chiusa con una nuova riga di fine.")
+                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+    }
+}
+
+void TForm1::SpeedButton1Click()
+{
+    Form3->exec();
+}

@@ -1,0 +1,246 @@
+// Recording units from the windows: New, Save and Software, as their hidden
+// buttons and accelerators run them.
+#include "checkbox.h"
+#include "combobox.h"
+#include "edit.h"
+#include "guitest.h"
+#include "maskedit.h"
+#include "memo.h"
+#include "programwindows.h"
+#include "radiogroup.h"
+#include "recordreader.h"
+#include "scratchdir.h"
+#include "speedbutton.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void writeSupportFiles()
+{
+    writeFile("leggimi.txt", crlf({"Istruzioni"}));
+    for (const char *name : {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"})
+        writeFile(name, crlf({"voce"}));
+}
+
+void pick(int k)
+{
+    Form1->cbtitoli->setItemIndex(k);
+    emit Form1->cbtitoli->click();
+}
+
+} // namespace
+
+class RecordingTest : public QObject {
+    Q_OBJECT
+
+private:
+    void startOn(const std::string &catalogue)
+    {
+        writeFile("invio.dat", catalogue);
+        writeSupportFiles();
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->start());
+    }
+
+    std::unique_ptr<ScratchDir> dir;
+    std::unique_ptr<ProgramWindows> windows;
+
+private slots:
+    void init() { dir = std::make_unique<ScratchDir>(); }
+    void cleanup()
+    {
+        windows.reset();
+        dir.reset();
+    }
+
+    void shortDatesFollowTheRegionalFormat_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no regional format") << QLocale::c() << "3/7/05";
+        QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy) << "07/03/05";
+        QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates) << "3/7/05";
+    }
+
+    void shortDatesFollowTheRegionalFormat()
+    {
+        QFETCH(QLocale, locale);
+        QTEST(shortDateText(QDate(2005, 3, 7), locale), "text");
+    }
+
+    void newThenSaveAppendsARecordDatedToday()
+    {
+        const std::string catalogue = recordBytes(sampleFields("Uno"), {"a"});
+        startOn(catalogue);
+        ReportLog log;
+        pick(0);
+        Form1->CheckBox5->setFocus();
+        QTest::keyClick(Form1->CheckBox5, Qt::Key_N); // New's accelerator, its button hidden
+        QCOMPARE(Form1->corrente(), -1);
+        QCOMPARE(Form1->cbtitoli->text(), QString());
+        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
+        const QString today = shortDateText(QDate::currentDate(), QLocale::system());
+        QCOMPARE(Form1->Edit3->text(), today);
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("BOEE01200T")); // the rest stays
+
+        Form1->cbtitoli->setText(QStringLiteral("Nuova unità"));
+        Form1->sbsalva->click();
+        QCOMPARE(log.entries.size(), 0);
+        QCOMPARE(Form1->cbtitoli->count(), 2);
+        QCOMPARE(Form1->cbtitoli->item(1), QStringLiteral("Nuova unità"));
+        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
+        QCOMPARE(Form1->cbtitoli->text(), QString());
+        QCOMPARE(Form1->corrente(), -1);
+        Lines fields = sampleFields("Nuova unit\xE0");
+        fields[3] = today.toStdString();
+        QCOMPARE(readFile("invio.dat"), catalogue + recordBytes(fields, {"a"}));
+    }
+
+    void saveAfterAPickReplacesThatRecordInPlace()
+    {
+        const std::string one = recordBytes(sampleFields("Uno"), {"a"});
+        const std::string three = recordBytes(sampleFields("Tre"), {"c"});
+        startOn(one + recordBytes(sampleFields("Due"), {"b"}) + three);
+        ReportLog log;
+        pick(1);
+        Form1->Edit5->setText(QStringLiteral("5C"));
+        Form3->rgcpu->setItemIndex(0);
+        Form3->cbetg->setTicked(true);
+        Form1->sbsalva->click();
+        QCOMPARE(log.entries.size(), 0);
+        Lines fields = sampleFields("Due");
+        fields[6] = "5C";
+        fields[26] = "0";
+        fields[33] = "T";
+        QCOMPARE(readFile("invio.dat"), one + recordBytes(fields, {"b"}) + three);
+        QCOMPARE(readFile("temp.tmp"), readFile("invio.dat"));
+        QCOMPARE(Form1->corrente(), 1);
+        QCOMPARE(Form1->cbtitoli->count(), 3);
+    }
+
+    void loadingAndSavingUnchangedGivesTheSameBytes()
+    {
+        Lines odd = sampleFields("  Spazi intorno  ");
+        odd[1] = std::string("a\nb\x01\x1F\x7F\x81\x8D\x8F\x90\x9D\xFF", 12);
+        odd[4] = "\x80\x85\x99\xE0\xE8\xE9\xEC\xF2\xF9";
+        odd[19] = "12ab";
+        odd[24] = "-1";
+        odd[39] = std::string(40000, 'L');
+        const std::string catalogue = crlf({"", "testa"}) + recordBytes(sampleFields("Uno"), {"a", "", "b"}) +
+                                      recordBytes(odd, {"  rientro", "riga\xE0 con \x80", "\xA7 no"}) +
+                                      recordBytes(sampleFields("Tre"), {});
+        startOn(catalogue);
+        for (int k : {0, 1, 2}) {
+            pick(k);
+            Form1->sbsalva->click();
+        }
+        // Blank narrative lines are never stored: record 0 loses its one.
+        QCOMPARE(readFile("invio.dat"), crlf({"", "testa"}) + recordBytes(sampleFields("Uno"), {"a", "b"}) +
+                                            recordBytes(odd, {"  rientro", "riga\xE0 con \x80", "\xA7 no"}) +
+                                            recordBytes(sampleFields("Tre"), {}));
+    }
+
+    void aLongNarrativeLineIsStoredAsItIsShown()
+    {
+        const std::string longLine = std::string("parola ") + std::string(60, 'x') + " " +
+                                     [] { std::string s; for (int i = 0; i < 40; ++i) s += "testo "; return s; }();
+        startOn(recordBytes(sampleFields("Lunga"), {longLine}));
+        pick(0);
+        const QStringList shown = Form1->Memo1->displayedLines();
+        QVERIFY(shown.size() >= 2);
+        Form1->sbsalva->click();
+        const auto r = unitfile::readRecord("invio.dat", 0);
+        QCOMPARE(static_cast<qsizetype>(r.narrative.size()), shown.size());
+        pick(0);
+        QCOMPARE(Form1->Memo1->displayedLines(), shown);
+    }
+
+    void aMaskedValueIsStoredAsTheBoxHoldsIt()
+    {
+        Lines fields = sampleFields("Maschera");
+        fields[12] = "123";
+        fields[15] = "4_";
+        startOn(recordBytes(fields, {}));
+        pick(0);
+        Form1->sbsalva->click();
+        const auto r = unitfile::readRecord("invio.dat", 0);
+        QCOMPARE(r.fields[12], std::string("12"));
+        QCOMPARE(r.fields[13], std::string("4 "));
+        QCOMPARE(r.fields[15], std::string("4 "));
+    }
+
+    void aBlankTitleSavesNothing()
+    {
+        const std::string catalogue = recordBytes(sampleFields("Uno"), {"a"});
+        startOn(catalogue);
+        ReportLog log;
+        pick(0);
+        Form1->cbtitoli->setText(QStringLiteral("   "));
+        Form1->sbsalva->click();
+        QCOMPARE(readFile("invio.dat"), catalogue);
+        QCOMPARE(log.entries.size(), 0);
+        QVERIFY(!std::filesystem::exists("temp.tmp"));
+    }
+
+    void saveBeforeAnyPickAppends()
+    {
+        const std::string catalogue = recordBytes(sampleFields("Uno"), {"a"});
+        startOn(catalogue);
+        Form1->cbtitoli->setText(QStringLiteral("Da zero"));
+        Form1->sbsalva->click();
+        QCOMPARE(Form1->cbtitoli->count(), 2);
+        QCOMPARE(unitfile::readRecord("invio.dat", 1).fields[0], std::string("Da zero"));
+    }
+
+    void aRecordGoneFromTheFileIsNotOverwritten()
+    {
+        startOn(recordBytes(sampleFields("Uno"), {"a"}) + recordBytes(sampleFields("Due"), {"b"}));
+        pick(1);
+        const std::string shorter = recordBytes(sampleFields("Uno"), {"a"});
+        writeFile("invio.dat", shorter); // changed by another copy meanwhile
+        ReportLog log;
+        Form1->sbsalva->click();
+        QCOMPARE(readFile("invio.dat"), shorter);
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(QStringLiteral("non è stato modificato")));
+        QCOMPARE(Form1->cbtitoli->count(), 2); // the list is not rebuilt
+    }
+
+    void aWriteFailureIsReportedAndTheListStays()
+    {
+        startOn(recordBytes(sampleFields("Uno"), {"a"}));
+        pick(0);
+        std::filesystem::remove("invio.dat");
+        std::filesystem::create_directory("invio.dat");
+        ReportLog log;
+        Form1->cbtitoli->setText(QStringLiteral("Uno"));
+        Form1->SpeedButton3->click();
+        Form1->cbtitoli->setText(QStringLiteral("Nuova"));
+        Form1->sbsalva->click();
+        QCOMPARE(log.errors(), QStringList{"File access denied."});
+        QCOMPARE(Form1->cbtitoli->count(), 1);
+    }
+
+    void softwareShowsTheDialogModally()
+    {
+        startOn(recordBytes(sampleFields("Uno"), {"a"}));
+        bool shown = false;
+        whenModalShown([&shown](QWidget *dialog) {
+            shown = dialog == Form3;
+            Form3->SpeedButton2->click();
+        });
+        Form1->SpeedButton1->click();
+        QVERIFY(shown);
+        QVERIFY(!Form3->isVisible());
+    }
+};
+
+ORBELO_GUI_TEST_MAIN(RecordingTest)
+#include "recording_test.moc"

@@ -1,0 +1,363 @@
+// Storing a unit: appends and replaces, byte for byte, and what a failure
+// part-way leaves behind.
+#include "errors.h"
+#include "linereader.h"
+#include "unitformat.h"
+#include "recordreader.h"
+#include "recordwriter.h"
+#include "scratchdir.h"
+#include "titleindex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines valuesFor(const std::string &title)
+{
+    Lines values{"\xE7"};
+    const Lines fields = sampleFields(title);
+    values.insert(values.end(), fields.begin(), fields.end());
+    return values;
+}
+
+// What a stored record looks like: marker, fields, non-blank narrative, terminator.
+std::string stored(const std::string &title, const Lines &narrative)
+{
+    return recordBytes(sampleFields(title), narrative);
+}
+
+unitfile::WriteOutcome save(int k, const std::string &title, const Lines &narrative = {"n"})
+{
+    return unitfile::writeRecord(k, "invio.dat", valuesFor(title), narrative);
+}
+
+template <typename Action>
+void expectRefused(unitfile::SaveRefused::Reason reason, Action action)
+{
+    try {
+        action();
+        FAIL() << "the save was not refused";
+    } catch (const unitfile::SaveRefused &e) {
+        EXPECT_EQ(e.reason(), reason);
+    }
+}
+
+} // namespace
+
+// ---- append ----------------------------------------------------------------
+
+struct AppendCase {
+    const char *name;
+    std::string before; // the file's bytes
+    std::string kept;   // what of them stays in front of the new record
+};
+
+void PrintTo(const AppendCase &c, std::ostream *os) { *os << c.name; }
+
+class Append : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(Append, AddsTheRecordAtTheEnd)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", GetParam().before);
+    save(-1, "Nuova", {"uno", "", "   ", "  due  "});
+    EXPECT_EQ(readFile("invio.dat"), GetParam().kept + stored("Nuova", {"uno", "  due  "}));
+    EXPECT_FALSE(fs::exists("temp.tmp"));
+}
+
+const std::string kOne = stored("Uno", {"a"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Append,
+    ::testing::Values(
+        AppendCase{"empty_file", "", ""},
+        AppendCase{"after_a_record", kOne, kOne},
+        AppendCase{"last_line_without_line_end", kOne + "coda", kOne + "coda\r\n"},
+        AppendCase{"ends_in_cr", kOne + "coda\r", kOne + "coda\r"},
+        AppendCase{"ends_in_lf_alone", kOne + "coda\n", kOne + "coda\n\r\n"},
+        AppendCase{"ctrl_z_as_last_byte", kOne + "\x1A", kOne},
+        AppendCase{"earlier_ctrl_z_in_the_last_128_bytes", kOne + "\x1A" "abc\x1A", kOne},
+        AppendCase{"ctrl_z_after_a_line_without_end", kOne + "coda\x1A", kOne + "coda\r\n"},
+        AppendCase{"only_a_ctrl_z", "\x1A", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Append, ACtrlZBeforeTheLast128BytesWouldHideTheRecord)
+{
+    ScratchDir dir;
+    const std::string bytes = kOne + "\x1A" + std::string(200, 'x');
+    writeFile("invio.dat", bytes);
+    expectRefused(unitfile::SaveRefused::Reason::HiddenByCtrlZ, [] { save(-1, "Nuova"); });
+    EXPECT_EQ(readFile("invio.dat"), bytes);
+}
+
+TEST(Append, TheFileMustExist)
+{
+    ScratchDir dir;
+    try {
+        save(-1, "Nuova");
+        FAIL();
+    } catch (const unitfile::IoError &e) {
+        EXPECT_EQ(e.code(), 2);
+    }
+    EXPECT_FALSE(fs::exists("invio.dat"));
+}
+
+TEST(Append, ANarrativeOfBlankLinesStoresNone)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", "");
+    save(-1, "Vuota", {"", "  ", "\t"});
+    EXPECT_EQ(readFile("invio.dat"), stored("Vuota", {}));
+    const auto r = unitfile::readRecord("invio.dat", 0);
+    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
+    EXPECT_TRUE(r.narrative.empty());
+}
+
+// ---- replace ---------------------------------------------------------------
+
+TEST(Replace, TheOnlyRecordOfAFile)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    save(0, "Nuovo titolo", {"x"});
+    EXPECT_EQ(readFile("invio.dat"), stored("Nuovo titolo", {"x"}));
+    EXPECT_EQ(readFile("temp.tmp"), readFile("invio.dat"));
+}
+
+TEST(Replace, EverythingOutsideTheRecordStays)
+{
+    ScratchDir dir;
+    const std::string head = crlf({"intestazione", "", "  "});
+    const std::string between = crlf({"", "testo tra le unit\xE0"});
+    const std::string third = stored("Tre", {"c", "", "cc"});
+    // The old record's terminator has spaces around it: it is written back as read.
+    std::string second = stored("Due", {"b1", "b2", "b3"});
+    second.replace(second.size() - 3, 3, " \xA7 \r\n");
+    writeFile("invio.dat", head + kOne + between + second + third);
+    save(1, "Nuovo", {"nuova narrazione"});
+    std::string expected = stored("Nuovo", {"nuova narrazione"});
+    expected.replace(expected.size() - 3, 3, " \xA7 \r\n");
+    EXPECT_EQ(readFile("invio.dat"), head + kOne + between + expected + third);
+    EXPECT_EQ(readFile("temp.tmp"), readFile("invio.dat"));
+}
+
+TEST(Replace, LineEndsBecomeCrLfAndCtrlZEndsTheFile)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", "prima\rseconda\nterza\r\n\xE7\r\n" + crlf(sampleFields("Uno")) + "\xA7\r\nfine" + "\x1A" + "dopo");
+    save(0, "Uno");
+    EXPECT_EQ(readFile("invio.dat"),
+              "prima\r\nseconda\nterza\r\n\xE7\r\n" + crlf(sampleFields("Uno")) + "n\r\n\xA7\r\nfine\r\n");
+}
+
+TEST(Replace, ARecordPastTheLastIsRefusedAndTheFileStays)
+{
+    ScratchDir dir;
+    const std::string bytes = kOne + "coda\n";
+    writeFile("invio.dat", bytes);
+    expectRefused(unitfile::SaveRefused::Reason::RecordNotInFile, [] { save(1, "X"); });
+    expectRefused(unitfile::SaveRefused::Reason::RecordNotInFile, [] { save(-2, "X"); });
+    EXPECT_EQ(readFile("invio.dat"), bytes);
+    for (const auto &entry : fs::directory_iterator("."))
+        EXPECT_TRUE(entry.path().filename() == "invio.dat" || entry.path().filename() == "temp.tmp")
+            << entry.path();
+}
+
+TEST(Replace, AnOldRecordWithoutTerminatorIsClosedAndSaid)
+{
+    ScratchDir dir;
+    std::string open = kOne;
+    open.resize(open.size() - 3);
+    writeFile("invio.dat", open + crlf({"resto della vecchia narrazione"}));
+    const unitfile::WriteOutcome outcome = save(0, "Chiusa", {"nuova"});
+    EXPECT_TRUE(outcome.oldRecordIncomplete);
+    EXPECT_EQ(readFile("invio.dat"), stored("Chiusa", {"nuova"}));
+}
+
+TEST(Replace, KeepsTheFilesPermissionsAndItsNameInCapitals)
+{
+    ScratchDir dir;
+    writeFile("INVIO.DAT", kOne + stored("Due", {}));
+    fs::permissions("INVIO.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    save(1, "Seconda");
+    EXPECT_FALSE(fs::exists("invio.dat"));
+    EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}));
+    EXPECT_EQ(fs::status("INVIO.DAT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    save(-1, "Terza");
+    EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}) + stored("Terza", {"n"}));
+}
+
+TEST(Replace, TheRecordKeepsItsPlaceForTitlesAndLoader)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne + stored("Due", {"b"}) + stored("Tre", {"c"}));
+    save(1, "Sostituita", {"nuova"});
+    Lines titles;
+    unitfile::readTitles("invio.dat", titles);
+    EXPECT_EQ(titles, (Lines{"Uno", "Sostituita", "Tre"}));
+    EXPECT_EQ(unitfile::readRecord("invio.dat", 1).narrative, Lines{"nuova"});
+}
+
+TEST(Writer, AValueWithACarriageReturnIsRefused)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    Lines values = valuesFor("T");
+    values[5] = "due\rrighe";
+    try {
+        unitfile::writeRecord(-1, "invio.dat", values, {});
+        FAIL();
+    } catch (const unitfile::SaveRefused &e) {
+        EXPECT_EQ(e.reason(), unitfile::SaveRefused::Reason::LineEndInValue);
+        EXPECT_EQ(e.position(), 5);
+    }
+    EXPECT_EQ(readFile("invio.dat"), kOne);
+}
+
+// The rewrite described line by line, without any shortcut: read a line,
+// count markers, write the new record in place of record k.
+std::string replacedLineByLine(const std::string &file, int k, const Lines &values, const Lines &narrative,
+                               bool &found)
+{
+    std::string out;
+    const auto line = [&out](std::string_view l) { out.append(l).append("\r\n"); };
+    unitfile::LineReader in(file);
+    int counter = -1;
+    found = false;
+    while (!in.atEnd()) {
+        const std::string l(in.readLine());
+        if (unitfile::isMarker(l) && ++counter == k) {
+            found = true;
+            line(values[0]);
+            for (int p = 1; p <= 43; ++p) {
+                in.readLine();
+                line(values[static_cast<std::size_t>(p)]);
+            }
+            for (const std::string &n : narrative) {
+                if (!unitfile::isBlank(n))
+                    line(n);
+            }
+            for (;;) {
+                if (in.atEnd()) {
+                    line("\xA7");
+                    break;
+                }
+                const std::string old(in.readLine());
+                if (unitfile::isTerminator(old)) {
+                    line(old);
+                    break;
+                }
+            }
+            continue;
+        }
+        line(l);
+    }
+    return out;
+}
+
+TEST(Replace, MatchesTheLineByLineRewriteOnAnyFile)
+{
+    ScratchDir dir;
+    std::mt19937 random(3);
+    const std::string pieces[] = {"\r", "\r\n", "\n", "\xE7", " \xE7 ", "testo", "\xA7", " \xA7", "x"};
+    int compared = 0;
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes;
+        const int records = std::uniform_int_distribution<int>(0, 3)(random);
+        for (int r = 0; r < records; ++r) {
+            Lines narrative;
+            for (int n = std::uniform_int_distribution<int>(0, 3)(random); n > 0; --n)
+                narrative.push_back(pieces[std::uniform_int_distribution<int>(5, 8)(random)]);
+            bytes += stored("R" + std::to_string(r), narrative);
+            for (int i = std::uniform_int_distribution<int>(0, 6)(random); i > 0; --i)
+                bytes += pieces[std::uniform_int_distribution<int>(0, 8)(random)];
+        }
+        if (round % 7 == 0 && !bytes.empty())
+            bytes.erase(std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random));
+        writeFile("invio.dat", bytes);
+        const int k = std::uniform_int_distribution<int>(0, 3)(random);
+        const Lines values = valuesFor("Nuovo");
+        bool found = false;
+        const std::string expected = replacedLineByLine("invio.dat", k, values, {"n", " "}, found);
+        try {
+            unitfile::writeRecord(k, "invio.dat", values, {"n", " "});
+            ASSERT_TRUE(found) << round;
+            ASSERT_EQ(readFile("invio.dat"), expected) << round;
+            ASSERT_EQ(readFile("temp.tmp"), expected) << round;
+            ++compared;
+        } catch (const unitfile::SaveRefused &) {
+            ASSERT_FALSE(found) << round;
+            ASSERT_EQ(readFile("invio.dat"), bytes) << round;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+// ---- failures part-way -----------------------------------------------------
+
+// Runs a save in a child process whose files may not grow past limit bytes,
+// the way a full disk stops a write part-way. Returns the child's status.
+int saveWithFileSizeLimit(int k, rlim_t limit)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        Lines narrative(200, std::string(300, 'n'));
+        try {
+            unitfile::writeRecord(k, "invio.dat", valuesFor("Grande"), narrative);
+        } catch (const unitfile::IoError &e) {
+            _exit(e.code() == 101 ? 3 : 4);
+        } catch (...) {
+            _exit(5);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(FailurePartWay, AnAppendLeavesTheFileAsItWas)
+{
+    ScratchDir dir;
+    const std::string bytes = kOne + stored("Due", {"b"});
+    writeFile("invio.dat", bytes);
+    EXPECT_EQ(saveWithFileSizeLimit(-1, bytes.size() + 1000), 3); // "Disk full"
+    EXPECT_EQ(readFile("invio.dat"), bytes);
+}
+
+TEST(FailurePartWay, AnAppendAfterACtrlZLeavesTheFileAsItWas)
+{
+    ScratchDir dir;
+    const std::string bytes = kOne + "\x1A" "old tail";
+    writeFile("invio.dat", bytes);
+    EXPECT_EQ(saveWithFileSizeLimit(-1, bytes.size() + 1000), 3);
+    EXPECT_EQ(readFile("invio.dat"), bytes);
+}
+
+TEST(FailurePartWay, AReplaceLeavesTheFileAsItWas)
+{
+    ScratchDir dir;
+    std::string bytes;
+    for (int i = 0; i < 50; ++i)
+        bytes += stored("Unit\xE0 " + std::to_string(i), {"narrazione"});
+    writeFile("invio.dat", bytes);
+    EXPECT_EQ(saveWithFileSizeLimit(25, bytes.size() / 2), 3);
+    EXPECT_EQ(readFile("invio.dat"), bytes);
+    for (const auto &entry : fs::directory_iterator("."))
+        EXPECT_FALSE(entry.path().extension() == ".new") << entry.path();
+}

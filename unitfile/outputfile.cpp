@@ -1,0 +1,155 @@
+#include "outputfile.h"
+
+#include "errors.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace unitfile {
+namespace {
+constexpr std::size_t kBuffer = 1 << 20;
+} // namespace
+
+OutputFile::OutputFile(const std::string &path, Mode mode)
+{
+    errno = 0;
+    m_file = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
+    if (!m_file)
+        throwFromErrno();
+    std::setvbuf(m_file, nullptr, _IOFBF, kBuffer);
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+void OutputFile::write(std::string_view bytes)
+{
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+        throwFromErrno();
+}
+
+void OutputFile::writeLine(std::string_view line)
+{
+    write(line);
+    write("\r\n");
+}
+
+void OutputFile::flushToDisk()
+{
+    errno = 0;
+    if (std::fflush(m_file) != 0)
+        throwFromErrno();
+#ifdef _WIN32
+    if (_commit(_fileno(m_file)) != 0)
+        throwFromErrno();
+#else
+    if (::fsync(fileno(m_file)) != 0)
+        throwFromErrno();
+#endif
+}
+
+void OutputFile::close()
+{
+    if (!m_file)
+        return;
+    errno = 0;
+    const int flushed = std::fflush(m_file);
+    const int flushError = errno;
+    const int closed = std::fclose(m_file);
+    m_file = nullptr;
+    if (flushed != 0) {
+        errno = flushError;
+        throwFromErrno();
+    }
+    if (closed != 0)
+        throwFromErrno();
+}
+
+void OutputFile::discard()
+{
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+void OutputFile::seekTo(long long offset)
+{
+    errno = 0;
+    std::fflush(m_file);
+#ifdef _WIN32
+    const int failed = _fseeki64(m_file, offset, SEEK_SET);
+#else
+    const int failed = fseeko(m_file, static_cast<off_t>(offset), SEEK_SET);
+#endif
+    if (failed != 0)
+        throwFromErrno();
+}
+
+std::string readBytes(const std::string &path, long long offset, std::size_t count)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw IoError(kFileNotFound);
+    in.seekg(offset);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+void copyBytes(const std::string &path, long long count, OutputFile &out)
+{
+    errno = 0;
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        throwFromErrno();
+    std::vector<char> buffer(kBuffer);
+    bool failed = false;
+    while (count > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<long long>(count, static_cast<long long>(buffer.size())));
+        const std::size_t n = std::fread(buffer.data(), 1, want, in);
+        if (n == 0) {
+            failed = std::ferror(in) != 0;
+            break;
+        }
+        try {
+            out.write(std::string_view(buffer.data(), n));
+        } catch (...) {
+            std::fclose(in);
+            throw;
+        }
+        count -= static_cast<long long>(n);
+    }
+    std::fclose(in);
+    if (failed)
+        throw IoError(kDeviceFault);
+}
+
+void syncDirectory(const std::string &directory)
+{
+#ifndef _WIN32
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)directory; // renames on Windows are made durable by the file system
+#endif
+}
+
+} // namespace unitfile

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace unitfile {
+
+// A file being written: lines end in CR LF, output is buffered in large
+// chunks, and a failure of any write throws IoError. The file is closed (and
+// nothing more is written) when the object goes away.
+class OutputFile {
+public:
+    enum class Mode { Create, Update };
+
+    // Create makes or truncates the file; Update opens an existing one for
+    // writing in place.
+    OutputFile(const std::string &path, Mode mode);
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    void write(std::string_view bytes);
+    void writeLine(std::string_view line);
+
+    // Puts everything written on the disk itself, so it survives a crash.
+    void flushToDisk();
+    // Flushes and closes, reporting a failure of the last writes.
+    void close();
+    // Closes after a failure, whatever becomes of the unwritten bytes.
+    void discard();
+
+    // Moves to the given offset of the file.
+    void seekTo(long long offset);
+
+private:
+    std::FILE *m_file = nullptr;
+};
+
+// The file's bytes from offset on (at most count of them).
+std::string readBytes(const std::string &path, long long offset, std::size_t count);
+
+// Writes the first count bytes of the file at path to out.
+void copyBytes(const std::string &path, long long count, OutputFile &out);
+
+// Puts a rename (or a new entry) of the directory on the disk.
+void syncDirectory(const std::string &directory);
+
+} // namespace unitfile

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace unitfile {
+
+// A save that is refused before the catalogue is touched.
+class SaveRefused : public std::runtime_error {
+public:
+    enum class Reason {
+        RecordNotInFile,  // the record to replace is not (or no longer) in the file
+        HiddenByCtrlZ,    // a Ctrl-Z early in the file would hide an appended record
+        LineEndInValue,   // a value holds a CR, which would split it into two lines
+    };
+    SaveRefused(Reason reason, int position = 0);
+    Reason reason() const { return m_reason; }
+    // The field position (1..43) of a value with a line end; 44 for the narrative.
+    int position() const { return m_position; }
+
+private:
+    Reason m_reason;
+    int m_position;
+};
+
+struct WriteOutcome {
+    // The replaced record had no terminator before the end of the file; a
+    // terminator was written after the new record.
+    bool oldRecordIncomplete = false;
+};
+
+// Stores a unit in the catalogue file. values[0] is the marker and
+// values[1..43] the field values; narrative holds the narrative's lines as
+// shown, of which the blank ones are left out.
+//  - k == -1 appends the record at the end of the file, which must exist (a
+//    Ctrl-Z among its last 128 bytes cuts it there first, and a last line
+//    without a line end is ended first).
+//  - any other k replaces record k, rewriting the file with CR LF line ends;
+//    the scratch file temp.tmp holds the new content afterwards.
+// The file is either left as it was or holds the whole new content, at every
+// moment: a failure part-way leaves it unchanged. Throws IoError or
+// SaveRefused.
+WriteOutcome writeRecord(int k, const std::string &fileName, const std::vector<std::string> &values,
+                         const std::vector<std::string> &narrative);
+
+} // namespace unitfile
