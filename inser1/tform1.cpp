@@ -103,11 +103,21 @@ void TForm1::createControls()
                              QStringLiteral("Abilità che si vuole  stimolare/potenziare"), 5);
     CBabilita = new ComboBox(GroupBox7, "CBabilita", {8, 17, 251, 21}, 0, Order::Sorted);
 
-    // Boxes whose only caption is their frame's are named after it.
+    // Boxes whose only caption is their frame's are named after it; the
+    // time boxes after their row and column headings.
     cbtitoli->setAccessibleName(GroupBox4->title());
     CBarea->setAccessibleName(GroupBox5->title());
     CBabilita->setAccessibleName(GroupBox7->title());
     CBmodalita->setAccessibleName(GroupBox8->title());
+    const QString hours = QStringLiteral(", ore");
+    const QString minutes = QStringLiteral(", minuti");
+    mesgh->setAccessibleName(CheckBox5->text() + hours);
+    mesgm->setAccessibleName(CheckBox5->text() + minutes);
+    messh->setAccessibleName(CheckBox6->text() + hours);
+    messm->setAccessibleName(CheckBox6->text() + minutes);
+    mesmh->setAccessibleName(CheckBox7->text() + hours);
+    mesmm->setAccessibleName(CheckBox7->text() + minutes);
+    cbtitoli->enableTypeToFind();
 }
 
 void TForm1::fillInitialLists()

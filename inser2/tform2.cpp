@@ -14,6 +14,7 @@ TForm2::TForm2(QWidget *parent) : DialogWindow(parent)
     resize(windowstyle::clientSize(QSize(602, 446)));
 
     Memo1 = new Memo(this, "Memo1", {8, 8, 585, 403}, 0);
+    Memo1->setAccessibleName(QStringLiteral("Istruzioni per l'uso del programma"));
     controlplacement::applyTabOrder(this);
     Memo1->setFocus();
 }

@@ -22,13 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void writeSupportFiles()
-{
-    writeFile("leggimi.txt", crlf({"Istruzioni"}));
-    for (const char *name : {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"})
-        writeFile(name, crlf({"voce"}));
-}
-
 void pick(int k)
 {
     Form1->cbtitoli->setItemIndex(k);
@@ -43,8 +36,7 @@ class RecordingTest : public QObject {
 private:
     void startOn(const std::string &catalogue)
     {
-        writeFile("invio.dat", catalogue);
-        writeSupportFiles();
+        writeProgramFolder(catalogue);
         windows = std::make_unique<ProgramWindows>();
         QVERIFY(windows->start());
     }

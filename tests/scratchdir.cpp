@@ -65,3 +65,11 @@ std::string recordBytes(const std::vector<std::string> &fields, const std::vecto
     lines.emplace_back("\xA7");
     return crlf(lines);
 }
+
+void writeProgramFolder(const std::string &catalogue, const std::string &readme)
+{
+    writeFile("invio.dat", catalogue);
+    writeFile("leggimi.txt", readme);
+    for (const char *name : {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"})
+        writeFile(name, crlf({"voce"}));
+}

@@ -33,3 +33,7 @@ std::vector<std::string> sampleFields(const std::string &title);
 
 // A whole record: marker, fields, narrative, terminator, CR LF line ends.
 std::string recordBytes(const std::vector<std::string> &fields, const std::vector<std::string> &narrative);
+
+// A folder the program starts in: the catalogue, a readme and the six data
+// files it requires.
+void writeProgramFolder(const std::string &catalogue, const std::string &readme = "Istruzioni\r\n");

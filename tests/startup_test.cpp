@@ -19,16 +19,12 @@
 
 namespace {
 
-const char *const kDataFiles[] = {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"};
-
 // A catalogue folder with all eight files, the catalogue holding three units.
 void writeCatalogueFolder()
 {
-    writeFile("invio.dat", recordBytes(sampleFields("Uno"), {"a"}) + recordBytes(sampleFields("Due"), {}) +
-                               recordBytes(sampleFields("Tre"), {"c"}));
-    writeFile("leggimi.txt", crlf({"Istruzioni", "", "  rientrata"}));
-    for (const char *name : kDataFiles)
-        writeFile(name, crlf({"voce"}));
+    writeProgramFolder(recordBytes(sampleFields("Uno"), {"a"}) + recordBytes(sampleFields("Due"), {}) +
+                           recordBytes(sampleFields("Tre"), {"c"}),
+                       crlf({"Istruzioni", "", "  rientrata"}));
 }
 
 } // namespace

@@ -21,13 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void writeSupportFiles()
-{
-    writeFile("leggimi.txt", crlf({"Istruzioni"}));
-    for (const char *name : {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"})
-        writeFile(name, crlf({"voce"}));
-}
-
 Lines fieldsWith(const std::string &title, std::initializer_list<std::pair<int, std::string>> changes)
 {
     Lines fields = sampleFields(title);
@@ -45,8 +38,7 @@ private:
     // Starts the program on a catalogue holding these bytes.
     void startOn(const std::string &catalogue)
     {
-        writeFile("invio.dat", catalogue);
-        writeSupportFiles();
+        writeProgramFolder(catalogue);
         windows = std::make_unique<ProgramWindows>();
         QVERIFY(windows->start());
     }

@@ -1,8 +1,10 @@
 #include "combobox.h"
 
 #include "captionorder.h"
+#include "comboboxaccessible.h"
 #include "controlplacement.h"
 
+#include <QCompleter>
 #include <QLineEdit>
 #include <QListView>
 #include <QStringListModel>
@@ -13,6 +15,7 @@
 ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex, Order order)
     : QComboBox(parent), m_model(new QStringListModel(this)), m_order(order)
 {
+    ComboBoxAccessible::install();
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);
     setEditable(true);
@@ -28,6 +31,19 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
     if (auto *list = qobject_cast<QListView *>(view()))
         list->setUniformItemSizes(true);
     connect(this, &QComboBox::activated, this, &ComboBox::click);
+}
+
+void ComboBox::enableTypeToFind()
+{
+    auto *finder = new QCompleter(m_model, this);
+    finder->setCompletionMode(QCompleter::PopupCompletion);
+    finder->setFilterMode(Qt::MatchContains);
+    finder->setCaseSensitivity(Qt::CaseInsensitive);
+    finder->setMaxVisibleItems(12);
+    // QComboBox turns a choice in the list into a pick of that entry.
+    setCompleter(finder);
+    if (auto *list = qobject_cast<QListView *>(finder->popup()))
+        list->setUniformItemSizes(true);
 }
 
 void ComboBox::setText(const QString &text)

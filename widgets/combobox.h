@@ -20,6 +20,11 @@ public:
     // Shows the text from its start, as a box just filled is read.
     void setText(const QString &text);
 
+    // Typing part of an entry (in any case, anywhere in it) offers the
+    // matching entries in a list; choosing one there is a pick. Typing alone
+    // picks nothing and leaves the typed text as it is.
+    void enableTypeToFind();
+
     // Empties the list; the text in the box stays.
     void clearList();
     void appendItem(const QString &item);

@@ -13,6 +13,9 @@ RadioGroup::RadioGroup(QWidget *parent, const char *name, QRect geometry, const 
     for (qsizetype i = 0; i < options.size(); ++i) {
         auto *b = new QRadioButton(options.at(i), this);
         b->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+        // Options of different groups share captions ("Altro"): the group's
+        // caption tells them apart for a screen reader.
+        b->setAccessibleName(caption + QStringLiteral(": ") + options.at(i));
         controlplacement::setTabIndex(b, static_cast<int>(i));
         connect(b, &QRadioButton::toggled, this, &RadioGroup::updateTabStop);
         m_buttons.append(b);
