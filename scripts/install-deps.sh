@@ -13,4 +13,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     qt6-base-dev qt6-base-dev-tools libgl-dev \
     libgtest-dev \
     fonts-liberation2 fonts-dejavu-core \
-    xvfb xauth x11-apps imagemagick dbus
+    xvfb xauth x11-apps imagemagick dbus \
+    at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool

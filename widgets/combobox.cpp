@@ -4,6 +4,7 @@
 #include "comboboxaccessible.h"
 #include "controlplacement.h"
 
+#include <QAccessible>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QListView>
@@ -31,6 +32,17 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
     if (auto *list = qobject_cast<QListView *>(view()))
         list->setUniformItemSizes(true);
     connect(this, &QComboBox::activated, this, &ComboBox::click);
+}
+
+bool ComboBox::event(QEvent *event)
+{
+    // By now the window has given the box its name or its label: the text
+    // line inside, which a screen reader also enters, takes the same name.
+    if (event->type() == QEvent::Polish) {
+        if (QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this))
+            lineEdit()->setAccessibleName(self->text(QAccessible::Name));
+    }
+    return QComboBox::event(event);
 }
 
 void ComboBox::enableTypeToFind()

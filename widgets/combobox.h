@@ -39,6 +39,9 @@ public:
 signals:
     void click();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     template <typename Change>
     void changeList(Change &&change);

@@ -22,6 +22,7 @@ RadioGroup::RadioGroup(QWidget *parent, const char *name, QRect geometry, const 
     }
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);
+    setAccessibleName(caption);
     setItemIndex(initial);
     arrange();
 }
