@@ -13,5 +13,6 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     qt6-base-dev qt6-base-dev-tools libgl-dev \
     libgtest-dev \
     fonts-liberation2 fonts-dejavu-core \
+    clang libclang-rt-14-dev \
     xvfb xauth x11-apps imagemagick dbus \
     at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool

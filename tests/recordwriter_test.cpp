@@ -185,6 +185,21 @@ TEST(Replace, AnOldRecordWithoutTerminatorIsClosedAndSaid)
     EXPECT_EQ(readFile("invio.dat"), stored("Chiusa", {"nuova"}));
 }
 
+TEST(Replace, ADamagedRecordNeverTakesTheNextOneWithIt)
+{
+    ScratchDir dir;
+    const std::string two = stored("Due", {"b"});
+    std::string open = kOne;
+    open.resize(open.size() - 3); // no terminator
+    std::string shortRecord = crlf({"\xE7", "Corto", "x"}); // 2 of its 43 field lines
+    for (const auto &[before, name] : {std::pair{open, "no terminator"}, std::pair{shortRecord, "short fields"}}) {
+        writeFile("invio.dat", before + two);
+        const unitfile::WriteOutcome outcome = save(0, "Nuovo", {"n"});
+        EXPECT_TRUE(outcome.oldRecordIncomplete) << name;
+        EXPECT_EQ(readFile("invio.dat"), stored("Nuovo", {"n"}) + two) << name;
+    }
+}
+
 TEST(Replace, KeepsTheFilesPermissionsAndItsNameInCapitals)
 {
     ScratchDir dir;
@@ -241,24 +256,34 @@ std::string replacedLineByLine(const std::string &file, int k, const Lines &valu
         if (unitfile::isMarker(l) && ++counter == k) {
             found = true;
             line(values[0]);
-            for (int p = 1; p <= 43; ++p) {
-                in.readLine();
-                line(values[static_cast<std::size_t>(p)]);
+            std::string next;
+            for (int p = 1; p <= 43 && next.empty(); ++p) {
+                const std::string old(in.readLine());
+                if (unitfile::isMarker(old))
+                    next = old;
             }
+            for (int p = 1; p <= 43; ++p)
+                line(values[static_cast<std::size_t>(p)]);
             for (const std::string &n : narrative) {
                 if (!unitfile::isBlank(n))
                     line(n);
             }
-            for (;;) {
-                if (in.atEnd()) {
-                    line("\xA7");
-                    break;
-                }
+            bool terminated = false;
+            while (next.empty() && !in.atEnd()) {
                 const std::string old(in.readLine());
                 if (unitfile::isTerminator(old)) {
                     line(old);
+                    terminated = true;
                     break;
                 }
+                if (unitfile::isMarker(old))
+                    next = old;
+            }
+            if (!terminated)
+                line("\xA7");
+            if (!next.empty()) {
+                ++counter;
+                line(next);
             }
             continue;
         }

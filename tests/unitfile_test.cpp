@@ -305,6 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"2147483648", kFails}, OptionCase{"-2147483649", kFails},
                       OptionCase{"99999999999999999999", kFails}, OptionCase{"1\n", kFails}));
 
+TEST(OptionValues, TheMessageQuotesTheWholeLineNulBytesAndAll)
+{
+    const std::string line("1\0x", 3);
+    try {
+        unitfile::parseOptionValue(line);
+        FAIL();
+    } catch (const unitfile::ConvertError &e) {
+        EXPECT_EQ(e.message(), "'" + line + "' is not a valid integer value");
+    }
+}
+
 // ---- file names ------------------------------------------------------------
 
 TEST(FileNames, ACatalogueCopiedInCapitalsIsFound)

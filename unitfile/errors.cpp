@@ -44,7 +44,7 @@ int codeFromErrno(int err)
 }
 
 IoError::IoError(int code)
-    : std::runtime_error(ioMessage(code)), m_code(code)
+    : Error(ioMessage(code)), m_code(code)
 {
 }
 
@@ -54,7 +54,7 @@ void throwFromErrno()
 }
 
 ConvertError::ConvertError(const std::string &text)
-    : std::runtime_error("'" + text + "' is not a valid integer value")
+    : Error("'" + text + "' is not a valid integer value")
 {
 }
 

@@ -27,7 +27,19 @@ std::string ioMessage(int code);
 // Maps an errno value of this system to the error code its message is chosen by.
 int codeFromErrno(int err);
 
-class IoError : public std::runtime_error {
+// The base of the catalogue routines' failures. message() holds the whole
+// message, NUL bytes included (a quoted line may hold them; what() stops at
+// the first).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string &message) : std::runtime_error(message), m_message(message) {}
+    const std::string &message() const noexcept { return m_message; }
+
+private:
+    std::string m_message;
+};
+
+class IoError : public Error {
 public:
     explicit IoError(int code);
     int code() const noexcept { return m_code; }
@@ -40,7 +52,7 @@ private:
 [[noreturn]] void throwFromErrno();
 
 // A text that should hold an integer but does not.
-class ConvertError : public std::runtime_error {
+class ConvertError : public Error {
 public:
     explicit ConvertError(const std::string &text);
 };

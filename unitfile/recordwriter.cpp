@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -200,20 +201,34 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
             replaced = true;
             in.setEcho(nullptr);
             lines.line(values[0]);
-            for (int p = 1; p <= kFieldCount; ++p)
-                in.readLine(); // the old value, replaced by the new one
+            // The old record's lines are dropped up to its terminator. A
+            // damaged record may run into the next one: that record's marker
+            // ends the old one there, so that no other unit is lost with it.
+            std::optional<std::string> nextMarker;
+            for (int p = 1; p <= kFieldCount && !nextMarker; ++p) {
+                const std::string_view old = in.readLine();
+                if (isMarker(old))
+                    nextMarker = std::string(old);
+            }
             emitBody(values, narrative, [&lines](std::string_view line) { lines.line(line); });
-            for (;;) {
-                if (in.atEnd()) {
-                    outcome.oldRecordIncomplete = true;
-                    lines.line(std::string_view(&kTerminator, 1));
-                    break;
-                }
+            bool terminated = false;
+            while (!nextMarker && !in.atEnd()) {
                 const std::string_view old = in.readLine();
                 if (isTerminator(old)) {
                     lines.line(old); // as it was read, spaces and all
+                    terminated = true;
                     break;
                 }
+                if (isMarker(old))
+                    nextMarker = std::string(old);
+            }
+            if (!terminated) {
+                outcome.oldRecordIncomplete = true;
+                lines.line(std::string_view(&kTerminator, 1));
+            }
+            if (nextMarker) {
+                ++counter;
+                lines.line(*nextMarker);
             }
             in.setEcho(&lines);
         }
@@ -237,7 +252,7 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
 } // namespace
 
 SaveRefused::SaveRefused(Reason reason, int position)
-    : std::runtime_error(reason == Reason::RecordNotInFile ? "record not in file"
+    : Error(reason == Reason::RecordNotInFile ? "record not in file"
                          : reason == Reason::HiddenByCtrlZ ? "record would be hidden by Ctrl-Z"
                                                            : "value holds a line end"),
       m_reason(reason), m_position(position)

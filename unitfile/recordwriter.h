@@ -1,13 +1,14 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "errors.h"
 #include <vector>
 
 namespace unitfile {
 
 // A save that is refused before the catalogue is touched.
-class SaveRefused : public std::runtime_error {
+class SaveRefused : public Error {
 public:
     enum class Reason {
         RecordNotInFile,  // the record to replace is not (or no longer) in the file
@@ -25,8 +26,8 @@ private:
 };
 
 struct WriteOutcome {
-    // The replaced record had no terminator before the end of the file; a
-    // terminator was written after the new record.
+    // The replaced record had no terminator before the end of the file or
+    // the next record's marker; a terminator was written after the new one.
     bool oldRecordIncomplete = false;
 };
 

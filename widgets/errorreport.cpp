@@ -1,6 +1,7 @@
 #include "errorreport.h"
 
 #include "ansitext.h"
+#include "errors.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,7 +38,8 @@ void report(const std::exception &failure)
 {
     // Messages of the catalogue's routines are Windows-1252 bytes (a
     // conversion error quotes the line it could not read).
-    show(Kind::Error, reportText(fromAnsi(failure.what())));
+    const auto *own = dynamic_cast<const unitfile::Error *>(&failure);
+    show(Kind::Error, reportText(own ? fromAnsi(own->message()) : fromAnsi(failure.what())));
 }
 
 void tell(const QString &notice)
