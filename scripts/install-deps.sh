@@ -11,8 +11,9 @@ $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake make g++ \
     qt6-base-dev qt6-base-dev-tools libgl-dev \
-    libgtest-dev \
+    libgtest-dev nlohmann-json3-dev \
     fonts-liberation2 fonts-dejavu-core \
     clang libclang-rt-14-dev \
+    chromium \
     xvfb xauth x11-apps imagemagick dbus \
     at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool

@@ -20,10 +20,14 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kCtrlZWindow = 128;
 
-void checkValues(const std::vector<std::string> &values, const std::vector<std::string> &narrative)
+void checkValues(const std::vector<std::string> &values, const std::vector<std::string> &narrative,
+                 const RecordForm &form)
 {
     if (values.size() != static_cast<std::size_t>(kFieldCount) + 1)
         throw std::invalid_argument("a record has 44 values");
+    const auto oneLine = [](const std::string &s) { return s.find('\r') == std::string::npos; };
+    if (!isTerminator(form.terminator) || !oneLine(form.terminator) || !isMarker(values[0]) || !oneLine(values[0]))
+        throw std::invalid_argument("a record opens with a marker line and ends with a terminator line");
     for (std::size_t p = 1; p < values.size(); ++p) {
         if (values[p].find('\r') != std::string::npos)
             throw SaveRefused(SaveRefused::Reason::LineEndInValue, static_cast<int>(p));
@@ -36,17 +40,19 @@ void checkValues(const std::vector<std::string> &values, const std::vector<std::
 
 // The record's lines after its marker: fields, non-blank narrative, terminator.
 template <typename Emit>
-void emitBody(const std::vector<std::string> &values, const std::vector<std::string> &narrative, Emit &&emit)
+void emitBody(const std::vector<std::string> &values, const std::vector<std::string> &narrative,
+              const RecordForm &form, Emit &&emit)
 {
     for (std::size_t p = 1; p < values.size(); ++p)
         emit(values[p]);
     for (const std::string &line : narrative) {
-        if (!isBlank(line))
+        if (form.keepBlankNarrativeLines || !isBlank(line))
             emit(line);
     }
 }
 
-std::string recordBytes(const std::vector<std::string> &values, const std::vector<std::string> &narrative)
+std::string recordBytes(const std::vector<std::string> &values, const std::vector<std::string> &narrative,
+                        const RecordForm &form)
 {
     std::string bytes;
     const auto emit = [&bytes](std::string_view line) {
@@ -54,8 +60,8 @@ std::string recordBytes(const std::vector<std::string> &values, const std::vecto
         bytes.append("\r\n");
     };
     emit(values[0]);
-    emitBody(values, narrative, emit);
-    emit(std::string_view(&kTerminator, 1));
+    emitBody(values, narrative, form, emit);
+    emit(form.terminator);
     return bytes;
 }
 
@@ -129,7 +135,7 @@ void replaceAtomically(const std::string &path, Write &&write)
 }
 
 WriteOutcome append(const std::string &path, const std::vector<std::string> &values,
-                    const std::vector<std::string> &narrative)
+                    const std::vector<std::string> &narrative, const RecordForm &form)
 {
     OutputFile out(path, OutputFile::Mode::Update); // the file must exist
     const long long size = fileSize(path);
@@ -147,7 +153,7 @@ WriteOutcome append(const std::string &path, const std::vector<std::string> &val
                                          : before.back() == '\r' ||
                                                (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
     std::string bytes = endsLine ? std::string() : std::string("\r\n");
-    bytes += recordBytes(values, narrative);
+    bytes += recordBytes(values, narrative, form);
 
     if (cut < size) {
         // Dropping the Ctrl-Z and what follows it rewrites the file's end:
@@ -174,7 +180,7 @@ WriteOutcome append(const std::string &path, const std::vector<std::string> &val
 }
 
 WriteOutcome replace(int k, const std::string &path, const std::vector<std::string> &values,
-                     const std::vector<std::string> &narrative)
+                     const std::vector<std::string> &narrative, const RecordForm &form)
 {
     WriteOutcome outcome;
     LineReader in(path);
@@ -210,7 +216,7 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
                 if (isMarker(old))
                     nextMarker = std::string(old);
             }
-            emitBody(values, narrative, [&lines](std::string_view line) { lines.line(line); });
+            emitBody(values, narrative, form, [&lines](std::string_view line) { lines.line(line); });
             bool terminated = false;
             while (!nextMarker && !in.atEnd()) {
                 const std::string_view old = in.readLine();
@@ -224,7 +230,7 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
             }
             if (!terminated) {
                 outcome.oldRecordIncomplete = true;
-                lines.line(std::string_view(&kTerminator, 1));
+                lines.line(form.terminator);
             }
             if (nextMarker) {
                 ++counter;
@@ -260,11 +266,11 @@ SaveRefused::SaveRefused(Reason reason, int position)
 }
 
 WriteOutcome writeRecord(int k, const std::string &fileName, const std::vector<std::string> &values,
-                         const std::vector<std::string> &narrative)
+                         const std::vector<std::string> &narrative, const RecordForm &form)
 {
-    checkValues(values, narrative);
+    checkValues(values, narrative, form);
     const std::string path = resolveFileName(fileName);
-    return k == -1 ? append(path, values, narrative) : replace(k, path, values, narrative);
+    return k == -1 ? append(path, values, narrative, form) : replace(k, path, values, narrative, form);
 }
 
 } // namespace unitfile

@@ -31,6 +31,13 @@ struct WriteOutcome {
     bool oldRecordIncomplete = false;
 };
 
+// How the record's own lines are written, for tools that restore a record
+// exactly as it was read (the program itself always writes the defaults).
+struct RecordForm {
+    bool keepBlankNarrativeLines = false;
+    std::string terminator = std::string(1, '\xA7');
+};
+
 // Stores a unit in the catalogue file. values[0] is the marker and
 // values[1..43] the field values; narrative holds the narrative's lines as
 // shown, of which the blank ones are left out.
@@ -43,6 +50,6 @@ struct WriteOutcome {
 // moment: a failure part-way leaves it unchanged. Throws IoError or
 // SaveRefused.
 WriteOutcome writeRecord(int k, const std::string &fileName, const std::vector<std::string> &values,
-                         const std::vector<std::string> &narrative);
+                         const std::vector<std::string> &narrative, const RecordForm &form = {});
 
 } // namespace unitfile

@@ -1,0 +1,280 @@
+// udtool end to end, on fixture files: what check reports, export and add
+// restoring the same bytes, refusals that leave the catalogue untouched, and
+// the web catalogue as a browser shows it.
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun run(const std::string &arguments)
+{
+    const std::string command = std::string(UDTOOL) + " " + arguments + " 2>udtool.err";
+    ToolRun result{-1, {}};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        result.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string seed(const std::string &name)
+{
+    return readFile((fs::path(SEEDS_DIR) / name).string());
+}
+
+} // namespace
+
+struct CheckCase {
+    const char *fixture;
+    const char *reported;
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.fixture; }
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, ReportsWhatWouldSurpriseTheProgram)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", seed(GetParam().fixture));
+    const ToolRun r = run("check");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(GetParam().reported), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Check,
+    ::testing::Values(CheckCase{"missing-terminator.dat", "manca la riga di fine"},
+                      CheckCase{"title-is-marker.dat", "la riga del titolo è essa stessa un marcatore"},
+                      CheckCase{"ctrl-z-in-the-middle.dat", "nasconde i 200 byte"},
+                      CheckCase{"two-records.dat", "righe della narrazione sono fatte solo di § e spazi"},
+                      CheckCase{"lf-only.dat", "contengono un LF senza CR"},
+                      CheckCase{"lines-before-the-first-marker.dat", "2 righe prima della prima unità"},
+                      CheckCase{"bad-option.dat", "vale «$1G», che non è un numero"},
+                      CheckCase{"short-record.dat", "ha solo 2 dei 43 campi"}),
+    [](const auto &info) {
+        std::string name = info.param.fixture;
+        for (char &c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(Check, ASoundCatalogueAndAMissingOne)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string()));
+    ToolRun r = run("check");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "nessun problema trovato\n");
+    fs::remove("invio.dat");
+    r = run("check");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(readFile("udtool.err").find("File not found"), std::string::npos);
+}
+
+TEST(List, TitlesNumberedAsTheProgramLoadsThem)
+{
+    ScratchDir dir;
+    writeFile("INVIO.DAT", seed("two-records.dat"));
+    const ToolRun r = run("list");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "0\tUno\n1\tDue\n");
+}
+
+TEST(ExportAndAdd, RestoreEveryRecordByteForByte)
+{
+    ScratchDir dir;
+    // Blank narrative lines, a terminator with spaces, odd bytes and a marker
+    // with spaces round it must all come back.
+    std::string odd = seed("two-records.dat");
+    odd += "\xE7 \r\n";
+    for (int p = 1; p <= 43; ++p)
+        odd += (p == 1 ? std::string("Strano \x80\x81\x01\n") : p == 23 || (p >= 25 && p <= 30) ? "0" : "x") + "\r\n";
+    odd += "\r\n  rientro\r\n \xA7\t\r\n\xA7\r\n";
+    for (const std::string &catalogue : {readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string()), odd}) {
+        writeFile("source.dat", catalogue);
+        const ToolRun exported = run("export --format json source.dat");
+        ASSERT_EQ(exported.status, 0);
+        writeFile("units.json", exported.out);
+        writeFile("invio.dat", "");
+        const ToolRun added = run("add units.json");
+        ASSERT_EQ(added.status, 0) << readFile("udtool.err");
+        EXPECT_EQ(readFile("invio.dat"), catalogue);
+    }
+}
+
+TEST(Export, CsvForSpreadsheets)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", seed("two-records.dat"));
+    const ToolRun r = run("export --format csv --bom");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(r.out.find("Numero,Titolo unità,Codice della scuola"), std::string::npos);
+    EXPECT_NE(r.out.find("Autoprodotto (testo)"), std::string::npos);
+    EXPECT_NE(r.out.find("\r\n1,Due,"), std::string::npos);
+    EXPECT_NE(r.out.find(",No,"), std::string::npos);
+    EXPECT_NE(r.out.find(",true,false,"), std::string::npos);
+    EXPECT_EQ(run("export --format xml").status, 2);
+}
+
+struct RefusalCase {
+    const char *name;
+    const char *json; // one unit; "@" stands for the fields of a valid unit
+    const char *said;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, LeavesTheCatalogueUntouched)
+{
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    // A valid unit, exported from the catalogue itself, then spoilt.
+    const ToolRun exported = run("export --format json");
+    std::string unit = exported.out.substr(exported.out.find("{"), exported.out.find("\n},") - exported.out.find("{") + 2);
+    std::string json = GetParam().json;
+    if (const auto at = json.find('@'); at != std::string::npos)
+        json.replace(at, 1, unit);
+    writeFile("unit.json", json);
+    const ToolRun added = run("add unit.json");
+    EXPECT_EQ(added.status, 2);
+    EXPECT_NE(readFile("udtool.err").find(GetParam().said), std::string::npos) << readFile("udtool.err");
+    EXPECT_EQ(readFile("invio.dat"), catalogue);
+    EXPECT_EQ(run("replace 1 unit.json").status, 2);
+    EXPECT_EQ(readFile("invio.dat"), catalogue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, Refusal,
+    ::testing::Values(
+        RefusalCase{"damaged_json", "{\"campi\": ", "il JSON non è valido"},
+        RefusalCase{"unknown_field", "{\"campi\": {\"Colore\": \"rosso\"}}", "campo sconosciuto «Colore»"},
+        RefusalCase{"missing_field", "{\"campi\": {\"Titolo unità\": \"x\"}}", "manca il campo «Codice della scuola»"},
+        RefusalCase{"unknown_entry", "[@, {\"extra\": 1}]", "voce sconosciuta «extra»"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Refusal, ValuesTheCatalogueCannotHold)
+{
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    const std::string unit = run("export --format json").out;
+    const auto spoil = [&](const std::string &from, const std::string &to) {
+        std::string json = unit;
+        json.replace(json.find(from), from.size(), to);
+        writeFile("unit.json", json);
+        return run("add unit.json").status;
+    };
+    const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+        {{"\"Uno\"", "\"Due\\rrighe\""}, "ritorno a capo"},
+        {{"\"Uno\"", "\"Ω\""}, "non può conservare"},
+        {{"\"Processore\": 2", "\"Processore\": 7"}, "fuori dalle scelte"},
+        {{"\"Scheda audio\": true", "\"Scheda audio\": 3"}, "tipo sbagliato"},
+        {{"\"Uno\"", "\"   \""}, "è vuoto"},
+    };
+    for (const auto &[change, said] : cases) {
+        EXPECT_EQ(spoil(change.first, change.second), 2) << said;
+        EXPECT_NE(readFile("udtool.err").find(said), std::string::npos) << readFile("udtool.err");
+        EXPECT_EQ(readFile("invio.dat"), catalogue);
+    }
+    EXPECT_EQ(run("replace 5 units-none.json").status, 2);
+    EXPECT_EQ(readFile("invio.dat"), catalogue);
+}
+
+TEST(Replace, StoresOneUnitInPlace)
+{
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    std::string json = run("export --format json").out;
+    json = json.substr(json.find("{"), json.find("\n},") - json.find("{") + 2);
+    json.replace(json.find("\"Uno\""), 5, "\"Primo\"");
+    writeFile("unit.json", json);
+    EXPECT_EQ(run("replace 1 unit.json").status, 0) << readFile("udtool.err");
+    EXPECT_EQ(run("list").out, "0\tUno\n1\tPrimo\n");
+    EXPECT_EQ(run("replace 2 unit.json").status, 2);
+    EXPECT_NE(readFile("udtool.err").find("l'unità 2 non è nel catalogo"), std::string::npos);
+}
+
+TEST(Html, AWebCatalogueThatWorksFromAFolder)
+{
+    ScratchDir dir;
+    const std::string sample = (fs::path(EXAMPLES_DIR) / "invio.dat").string();
+    ASSERT_EQ(run("html --out web " + sample).status, 0);
+    const std::string index = readFile("web/index.html");
+    EXPECT_EQ(index.rfind("<!DOCTYPE html>\n<html lang=\"it\">", 0), 0u);
+    EXPECT_NE(index.find("<label for=\"cerca\">"), std::string::npos);
+    EXPECT_EQ(index.find("http"), std::string::npos) << "no external resource";
+    const std::string titles = run("list " + sample).out;
+    int count = 0;
+    for (std::size_t at = 0; (at = titles.find('\t', at)) != std::string::npos; ++count) {
+        const std::string title = titles.substr(at + 1, titles.find('\n', at) - at - 1);
+        at += 1;
+        std::string shown = title;
+        for (std::size_t q; (q = shown.find('\'')) != std::string::npos;)
+            shown.replace(q, 1, "&#39;");
+        EXPECT_NE(index.find(">" + shown + "</a>"), std::string::npos) << title;
+        EXPECT_TRUE(fs::exists("web/unita-" + std::to_string(count) + ".html"));
+    }
+    EXPECT_EQ(count, 9);
+    EXPECT_NE(readFile("web/unita-6.html").find("<h1>La cartina del mio quartiere</h1>"), std::string::npos);
+
+    // In a browser: every title is listed, and the search finds a unit.
+    const char *browser = fs::exists("/usr/bin/chromium") ? "/usr/bin/chromium" : nullptr;
+    if (!browser)
+        GTEST_SKIP() << "chromium is not installed";
+    const std::string flags = " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+                              " --disable-background-networking --disable-component-update --disable-sync"
+                              " --user-data-dir=" + (dir.path() / "profile").string() + " --dump-dom ";
+    const auto dom = [&](const std::string &query) {
+        const std::string command = std::string(browser) + flags + "'file://" + (dir.path() / "web/index.html").string() +
+                                    query + "' 2>/dev/null";
+        std::string out;
+        FILE *pipe = popen(command.c_str(), "r");
+        std::array<char, 4096> buffer;
+        for (std::size_t n; pipe && (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+            out.append(buffer.data(), n);
+        if (pipe)
+            pclose(pipe);
+        return out;
+    };
+    const std::string all = dom("");
+    EXPECT_NE(all.find("9 unità su 9"), std::string::npos) << all.substr(0, 2000);
+    const std::string found = dom("?q=QUARTIERE");
+    EXPECT_NE(found.find("1 unità su 9"), std::string::npos);
+    EXPECT_NE(found.find("<tr><td><a href=\"unita-6.html\">La cartina del mio quartiere"), std::string::npos);
+    EXPECT_NE(found.find("<tr hidden=\"\"><td><a href=\"unita-0.html\">"), std::string::npos);
+}
+
+TEST(Usage, HelpAndBadArguments)
+{
+    ScratchDir dir;
+    const ToolRun help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("uso: udtool"), std::string::npos);
+    EXPECT_EQ(run("").status, 2);
+    EXPECT_EQ(run("frobnicate").status, 2);
+    EXPECT_EQ(run("replace x unit.json").status, 2);
+    EXPECT_EQ(run("html").status, 2);
+}

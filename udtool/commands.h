@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The commands of udtool. Each returns the exit status; failures to read or
+// write throw unitfile::IoError.
+namespace udtool {
+
+int check(const std::string &catalogue);
+int list(const std::string &catalogue);
+int exportAll(const std::string &catalogue, const std::string &format, bool bom);
+int html(const std::string &catalogue, const std::string &folder);
+int add(const std::string &catalogue, const std::string &jsonFile);
+int replace(const std::string &catalogue, int k, const std::string &jsonFile);
+
+} // namespace udtool
