@@ -2,6 +2,7 @@
 // the pick of the last title, against a raw scan of the same bytes (reading
 // them and counting CRs with memchr), in one run on one large catalogue.
 //   catalogue_bench [UNITS]       (default 100000)
+#include "benchtiming.h"
 #include "cataloguegenerator.h"
 #include "combobox.h"
 #include "edit.h"
@@ -16,50 +17,11 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <functional>
+#include <string>
 #include <vector>
-
-namespace {
-
-double millisecondsOf(const std::function<void()> &run, int repeats = 7)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-long long rawScan(const char *path)
-{
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return -1;
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    std::vector<char> buffer(1 << 20);
-    long long lines = 0;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) {
-        const char *p = buffer.data();
-        const char *end = p + n;
-        while ((p = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
-            ++lines;
-            ++p;
-        }
-    }
-    std::fclose(f);
-    return lines;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

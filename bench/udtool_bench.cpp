@@ -2,48 +2,13 @@
 // the same bytes (reading them and counting CRs with memchr), and the web
 // catalogue of all its units.
 //   udtool_bench [UNITS]       (default 100000)
+#include "benchtiming.h"
 #include "cataloguegenerator.h"
 #include "commands.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <functional>
-#include <vector>
-
-namespace {
-
-double millisecondsOf(const std::function<void()> &run, int repeats)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-long long rawScan(const char *path)
-{
-    std::FILE *f = std::fopen(path, "rb");
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    std::vector<char> buffer(1 << 20);
-    long long lines = 0;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) {
-        for (const char *p = buffer.data(), *end = p + n;
-             (p = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))); ++p)
-            ++lines;
-    }
-    std::fclose(f);
-    return lines;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -6,11 +6,14 @@
 #include "outputfile.h"
 #include "unitformat.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+// The median time of a few runs, in milliseconds.
+inline double millisecondsOf(const std::function<void()> &run, int repeats = 7)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The yardstick: reading the file in 1 MiB chunks and counting its CRs with
+// memchr. The count is returned (and should be used) so that the compiler
+// cannot drop the search.
+inline long long rawScan(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return -1;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    std::vector<char> buffer(1 << 20);
+    long long lines = 0;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) {
+        const char *p = buffer.data();
+        const char *end = p + n;
+        while ((p = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+            ++lines;
+            ++p;
+        }
+    }
+    std::fclose(f);
+    return lines;
+}
