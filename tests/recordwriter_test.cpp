@@ -305,7 +305,9 @@ TEST(Replace, MatchesTheLineByLineRewriteOnAnyFile)
             Lines narrative;
             for (int n = std::uniform_int_distribution<int>(0, 3)(random); n > 0; --n)
                 narrative.push_back(pieces[std::uniform_int_distribution<int>(5, 8)(random)]);
-            bytes += stored("R" + std::to_string(r), narrative);
+            std::string title = "R";
+            title += std::to_string(r);
+            bytes += stored(title, narrative);
             for (int i = std::uniform_int_distribution<int>(0, 6)(random); i > 0; --i)
                 bytes += pieces[std::uniform_int_distribution<int>(0, 8)(random)];
         }

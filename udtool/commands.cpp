@@ -52,7 +52,13 @@ std::string titleOf(const catalogscan::Record &r)
 
 bool isOption(int position)
 {
-    return unitfile::fieldTable()[static_cast<std::size_t>(position - 1)].encoding == unitfile::FieldEncoding::Option;
+    static const std::vector<bool> options = [] {
+        std::vector<bool> out;
+        for (const unitfile::FieldSpec &f : unitfile::fieldTable())
+            out.push_back(f.encoding == unitfile::FieldEncoding::Option);
+        return out;
+    }();
+    return options[static_cast<std::size_t>(position - 1)];
 }
 
 } // namespace

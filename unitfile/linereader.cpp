@@ -84,7 +84,7 @@ bool LineReader::atEnd()
     return m_begin >= m_end && !fill();
 }
 
-std::string_view LineReader::readLine()
+std::string_view LineReader::readLineSlowly()
 {
     const std::string_view line = readQuietly();
     echoLine(line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,23 @@ public:
 
     // The next line, without its line end. The view stays valid until the
     // next call on this reader. Throws IoError when the file cannot be read.
-    std::string_view readLine();
+    std::string_view readLine()
+    {
+        // Most lines end, CR LF and all, inside the chunk at hand.
+        if (!m_echo && m_begin < m_end) {
+            const char *start = m_buffer.data() + m_begin;
+            const void *cr = std::memchr(start, '\r', m_end - m_begin);
+            if (cr) {
+                const std::size_t len = static_cast<std::size_t>(static_cast<const char *>(cr) - start);
+                if (m_begin + len + 1 < m_end && start[len + 1] == '\n') {
+                    m_begin += len + 2;
+                    m_consumed += static_cast<long long>(len + 2);
+                    return std::string_view(start, len);
+                }
+            }
+        }
+        return readLineSlowly();
+    }
 
     // Reads lines up to and including the next marker line, which
     // markerLine() then gives. Returns false, with every line read, when the
@@ -58,6 +75,7 @@ private:
     bool fill();
     void consumeTo(std::size_t next);
     std::string_view readQuietly();
+    std::string_view readLineSlowly();
     void echoLine(std::string_view line);
     void echoRange(std::size_t from, std::size_t to);
 
