@@ -26,8 +26,26 @@ const std::vector<std::string> &fieldNames()
     return names;
 }
 
-FileNotes scan(const std::string &path, const std::function<void(const Record &)> &onRecord, bool keepNarrative)
+const std::vector<int> &optionPositions()
 {
+    static const std::vector<int> positions = [] {
+        std::vector<int> out;
+        for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
+            if (f.encoding == unitfile::FieldEncoding::Option)
+                out.push_back(f.position);
+        }
+        return out;
+    }();
+    return positions;
+}
+
+FileNotes scan(const std::string &path, const std::function<void(const Record &)> &onRecord, Keep keeping)
+{
+    const bool everything = keeping == Keep::Everything;
+    std::vector<bool> kept(unitfile::kFieldCount + 1, everything);
+    kept[1] = true;
+    for (int p : optionPositions())
+        kept[static_cast<std::size_t>(p)] = true;
     FileNotes notes;
     unitfile::LineReader reader(path);
     // One record object serves the whole file: its strings keep their room
@@ -56,11 +74,11 @@ FileNotes scan(const std::string &path, const std::function<void(const Record &)
         fields = narrative = 0;
         inRecord = true;
     };
-    const auto keep = [](std::vector<std::string> &lines, std::size_t &count, std::string_view line) {
-        if (count < lines.size())
+    const auto keep = [](std::vector<std::string> &lines, std::size_t &count, std::string_view line, bool copy) {
+        if (count >= lines.size())
+            lines.emplace_back();
+        if (copy)
             lines[count].assign(line);
-        else
-            lines.emplace_back(line);
         ++count;
     };
 
@@ -82,7 +100,7 @@ FileNotes scan(const std::string &path, const std::function<void(const Record &)
                 // The loader counts this line as the next record's marker.
                 if (fields == 0) {
                     current.titleIsMarker = true;
-                    keep(current.fields, fields, line);
+                    keep(current.fields, fields, line, true);
                 }
                 finish(false);
                 open(line);
@@ -90,7 +108,7 @@ FileNotes scan(const std::string &path, const std::function<void(const Record &)
             }
             if (lf)
                 current.lfFields.push_back(static_cast<int>(fields) + 1);
-            keep(current.fields, fields, line);
+            keep(current.fields, fields, line, kept[fields + 1]);
             continue;
         }
         if (line.size() == 1 && line[0] == unitfile::kTerminator) {
@@ -107,8 +125,8 @@ FileNotes scan(const std::string &path, const std::function<void(const Record &)
         // spaces, yet the line is part of the record.
         current.hiddenTerminatorLines += unitfile::isTerminator(line);
         current.lfNarrativeLines += lf;
-        if (keepNarrative)
-            keep(current.narrative, narrative, line);
+        if (everything)
+            keep(current.narrative, narrative, line, true);
     }
     if (inRecord)
         finish(false);

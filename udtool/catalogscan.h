@@ -29,11 +29,20 @@ struct FileNotes {
     long long hiddenBytes = 0;  // bytes after it
 };
 
-// Calls onRecord for every record in file order. Without keepNarrative the
-// records come without their narrative lines (counted, not copied).
-// Throws unitfile::IoError.
+// What of each record's lines a scan copies for its caller.
+enum class Keep {
+    Everything,
+    // The title and the option lines only: the other fields come empty, the
+    // narrative lines are counted, not copied.
+    TitleAndOptions,
+};
+
+// Calls onRecord for every record in file order. Throws unitfile::IoError.
 FileNotes scan(const std::string &path, const std::function<void(const Record &)> &onRecord,
-               bool keepNarrative = true);
+               Keep keep = Keep::Everything);
+
+// The field positions that hold option numbers.
+const std::vector<int> &optionPositions();
 
 // The Italian name of each field position (1..43), unique: the caption shown
 // for it, the repeated daily minutes named as such.

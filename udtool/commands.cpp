@@ -10,6 +10,7 @@
 #include "unitformat.h"
 #include "unitjson.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,13 +53,8 @@ std::string titleOf(const catalogscan::Record &r)
 
 bool isOption(int position)
 {
-    static const std::vector<bool> options = [] {
-        std::vector<bool> out;
-        for (const unitfile::FieldSpec &f : unitfile::fieldTable())
-            out.push_back(f.encoding == unitfile::FieldEncoding::Option);
-        return out;
-    }();
-    return options[static_cast<std::size_t>(position - 1)];
+    const auto &options = catalogscan::optionPositions();
+    return std::find(options.begin(), options.end(), position) != options.end();
 }
 
 } // namespace
@@ -88,10 +84,10 @@ int check(const std::string &catalogue)
             else if (!r.terminated)
                 report(unit() + "manca la riga di fine (§): il programma mostrerebbe nella narrazione anche ciò "
                                  "che segue");
-            for (std::size_t i = 0; i < r.fields.size(); ++i) {
-                const int position = static_cast<int>(i) + 1;
-                if (!isOption(position))
-                    continue;
+            for (int position : catalogscan::optionPositions()) {
+                const std::size_t i = static_cast<std::size_t>(position - 1);
+                if (i >= r.fields.size())
+                    break;
                 try {
                     unitfile::parseOptionValue(r.fields[i]);
                 } catch (const unitfile::ConvertError &) {
@@ -109,7 +105,7 @@ int check(const std::string &catalogue)
                 report(unit() + std::to_string(r.hiddenTerminatorLines) +
                        " righe della narrazione sono fatte solo di § e spazi: il programma non le mostra");
         },
-        false);
+        catalogscan::Keep::TitleAndOptions);
     if (notes.linesBeforeFirstRecord)
         report(std::to_string(notes.linesBeforeFirstRecord) +
                " righe prima della prima unità: il programma le ignora");
