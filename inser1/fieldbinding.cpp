@@ -15,7 +15,7 @@
 namespace fieldbinding {
 namespace {
 
-const unitfile::FieldSpec &specAt(int position)
+const unitfile::FieldSpec &entryAt(int position)
 {
     return unitfile::fieldTable().at(static_cast<std::size_t>(position - 1));
 }
@@ -24,19 +24,19 @@ const unitfile::FieldSpec &specAt(int position)
 
 QWidget *controlAt(int position)
 {
-    const unitfile::FieldSpec &spec = specAt(position);
-    QWidget *window = spec.window == unitfile::FieldWindow::Main ? static_cast<QWidget *>(Form1)
+    const unitfile::FieldSpec &entry = entryAt(position);
+    QWidget *window = entry.window == unitfile::FieldWindow::Main ? static_cast<QWidget *>(Form1)
                                                                  : static_cast<QWidget *>(Form3);
-    auto *control = window->findChild<QWidget *>(QString::fromLatin1(spec.control));
+    auto *control = window->findChild<QWidget *>(QString::fromLatin1(entry.control));
     if (!control)
-        throw std::logic_error(std::string("no control ") + spec.control);
+        throw std::logic_error(std::string("no control ") + entry.control);
     return control;
 }
 
 void apply(int position, std::string_view line)
 {
     QWidget *control = controlAt(position);
-    switch (specAt(position).encoding) {
+    switch (entryAt(position).encoding) {
     case unitfile::FieldEncoding::Text:
         if (auto *combo = qobject_cast<ComboBox *>(control))
             combo->setText(fromAnsi(line));
@@ -58,7 +58,7 @@ void apply(int position, std::string_view line)
 std::string read(int position)
 {
     QWidget *control = controlAt(position);
-    switch (specAt(position).encoding) {
+    switch (entryAt(position).encoding) {
     case unitfile::FieldEncoding::Text:
         if (auto *combo = qobject_cast<ComboBox *>(control))
             return toAnsi(combo->text());

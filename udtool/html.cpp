@@ -54,8 +54,8 @@ std::string field(const catalogscan::Record &r, int position)
 std::string shown(const catalogscan::Record &r, int position)
 {
     const std::string line = field(r, position);
-    const auto &spec = unitfile::fieldTable()[static_cast<std::size_t>(position - 1)];
-    if (spec.encoding == unitfile::FieldEncoding::Option)
+    const auto &entry = unitfile::fieldTable()[static_cast<std::size_t>(position - 1)];
+    if (entry.encoding == unitfile::FieldEncoding::Option)
         return unitjson::optionText(position, line);
     std::string text = unitjson::toUtf8(line);
     const auto b = text.find_first_not_of(' ');

@@ -69,7 +69,7 @@ bool isCanonicalNumber(const std::string &line, std::int32_t &value)
     return std::to_string(value) == line;
 }
 
-const unitfile::FieldSpec &spec(int position)
+const unitfile::FieldSpec &entryAt(int position)
 {
     return unitfile::fieldTable()[static_cast<std::size_t>(position - 1)];
 }
@@ -93,7 +93,7 @@ std::string optionText(int position, const std::string &line)
     } catch (const unitfile::ConvertError &) {
         return {};
     }
-    const auto &options = spec(position).options;
+    const auto &options = entryAt(position).options;
     if (value < -1)
         return {};
     if (value >= static_cast<std::int32_t>(options.size()))
@@ -113,7 +113,7 @@ Json fromRecord(const catalogscan::Record &record)
         const std::string &line = record.fields[i];
         Json value = toUtf8(line);
         std::int32_t number = 0;
-        switch (spec(position).encoding) {
+        switch (entryAt(position).encoding) {
         case unitfile::FieldEncoding::Option:
             // A number where the line is one as the program writes it;
             // otherwise the line itself, so that it can be restored.
@@ -177,7 +177,7 @@ Unit toUnit(const Json &object)
         if (!fields.contains(name))
             throw Invalid("manca il campo «" + name + "»");
         const Json &value = fields[name];
-        const unitfile::FieldSpec &f = spec(position);
+        const unitfile::FieldSpec &f = entryAt(position);
         std::string line;
         if (value.is_string()) {
             line = toBytes(value.get<std::string>(), name);
