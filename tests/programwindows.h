@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scratchdir.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
@@ -33,6 +34,14 @@ public:
         Form1->show();
         Form1->activateWindow();
         return QTest::qWaitFor([] { return Form1->activated(); });
+    }
+
+    // Starts the program in the current folder made into a catalogue folder
+    // holding these catalogue bytes.
+    bool startOn(const std::string &catalogue)
+    {
+        writeProgramFolder(catalogue);
+        return start();
     }
 };
 

@@ -36,9 +36,8 @@ class RecordingTest : public QObject {
 private:
     void startOn(const std::string &catalogue)
     {
-        writeProgramFolder(catalogue);
         windows = std::make_unique<ProgramWindows>();
-        QVERIFY(windows->start());
+        QVERIFY(windows->startOn(catalogue));
     }
 
     std::unique_ptr<ScratchDir> dir;

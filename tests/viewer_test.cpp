@@ -38,9 +38,8 @@ private:
     // Starts the program on a catalogue holding these bytes.
     void startOn(const std::string &catalogue)
     {
-        writeProgramFolder(catalogue);
         windows = std::make_unique<ProgramWindows>();
-        QVERIFY(windows->start());
+        QVERIFY(windows->startOn(catalogue));
     }
 
     // Picks title k with the mouse, as a user does.

@@ -79,6 +79,20 @@ qreal Memo::wrapWidth() const
     return viewportWidth - 2 * document()->documentMargin();
 }
 
+namespace {
+// The displayed pieces of one line, as a layout broke it; a line with no
+// piece (an empty one) is still a displayed line.
+void appendPieces(const QTextLayout &layout, const QString &text, QStringList &lines)
+{
+    if (layout.lineCount() == 0)
+        lines.append(QString());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        lines.append(fromShown(text.mid(l.textStart(), l.textLength())));
+    }
+}
+} // namespace
+
 QStringList Memo::displayedLines() const
 {
     QStringList lines;
@@ -93,28 +107,17 @@ QStringList Memo::displayedLines() const
             docLayout->ensureBlockLayout(block);
             const QTextLayout *layout = block.layout();
             if (layout && layout->lineCount() > 0) {
-                for (int i = 0; i < layout->lineCount(); ++i) {
-                    const QTextLine l = layout->lineAt(i);
-                    lines.append(fromShown(text.mid(l.textStart(), l.textLength())));
-                }
+                appendPieces(*layout, text, lines);
                 continue;
             }
         }
         QTextLayout layout(text, document()->defaultFont());
         layout.setTextOption(document()->defaultTextOption());
         layout.beginLayout();
-        int count = 0;
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
             l.setLineWidth(width);
-            ++count;
-        }
         layout.endLayout();
-        if (count == 0)
-            lines.append(QString());
-        for (int i = 0; i < count; ++i) {
-            const QTextLine l = layout.lineAt(i);
-            lines.append(fromShown(text.mid(l.textStart(), l.textLength())));
-        }
+        appendPieces(layout, text, lines);
     }
     return lines;
 }
