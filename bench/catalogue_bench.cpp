@@ -57,9 +57,7 @@ int main(int argc, char *argv[])
     const int middle = units / 2;
     Form1->cbtitoli->setItemIndex(middle);
     Form1->cbtitoliClick();
-    std::vector<std::string> values{std::string(1, unitfile::kMarker)};
-    for (int p = 1; p <= unitfile::kFieldCount; ++p)
-        values.push_back(fieldbinding::read(p));
+    const unitfile::Unit unit = fieldbinding::gather(*Form1, *Form3);
     const double copy = millisecondsOf([] {
         if (std::system("cp invio.dat copia.dat") != 0)
             std::fprintf(stderr, "cp failed\n");
@@ -68,7 +66,7 @@ int main(int argc, char *argv[])
         if (std::system("cp invio.dat copia.dat && sync copia.dat") != 0)
             std::fprintf(stderr, "cp failed\n");
     }, 5);
-    const double replace = millisecondsOf([&] { scriviunita(middle, "invio.dat", values); }, 5);
+    const double replace = millisecondsOf([&] { scriviunita(middle, "invio.dat", unit); }, 5);
     const QString title = Form1->cbtitoli->item(middle);
     const double save = millisecondsOf([&title] {
         Form1->cbtitoli->setText(title);

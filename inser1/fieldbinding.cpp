@@ -4,73 +4,166 @@
 #include "checkbox.h"
 #include "combobox.h"
 #include "edit.h"
+#include "fieldtable.h"
 #include "maskedit.h"
+#include "memo.h"
 #include "optionvalue.h"
 #include "radiogroup.h"
 #include "tform1.h"
 #include "tform3.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace fieldbinding {
 namespace {
 
-const unitfile::FieldSpec &entryAt(int position)
+enum class Window { Main, Software };
+
+struct Binding {
+    const char *key;     // the field's key in the field table
+    Window window;
+    const char *control; // the object name of the control holding it
+};
+
+// In file order, as the field table; position 16 shares the daily-minutes box.
+constexpr std::array<Binding, unitfile::kFieldCount> kBindings = {{
+    {"titolo", Window::Main, "cbtitoli"},
+    {"codiceScuola", Window::Main, "Edit1"},
+    {"annoScolastico", Window::Main, "Edit2"},
+    {"dataCompilazione", Window::Main, "Edit3"},
+    {"compilatore", Window::Main, "Edit4"},
+    {"tipologiaHandicap", Window::Main, "CBtiphand"},
+    {"classe", Window::Main, "Edit5"},
+    {"area", Window::Main, "CBarea"},
+    {"abilita", Window::Main, "CBabilita"},
+    {"spazio", Window::Main, "CBspazi"},
+    {"strumenti", Window::Main, "CBstrum"},
+    {"modalita", Window::Main, "CBmodalita"},
+    {"giornalieraOre", Window::Main, "mesgh"},
+    {"giornalieraMinuti", Window::Main, "mesgm"},
+    {"settimanaleOre", Window::Main, "messh"},
+    {"giornalieraMinutiRipetuti", Window::Main, "mesgm"},
+    {"superioreOre", Window::Main, "mesmh"},
+    {"superioreMinuti", Window::Main, "mesmm"},
+    {"giorniTotali", Window::Main, "megc"},
+    {"oreTotali", Window::Main, "metl"},
+    {"lavoro", Window::Main, "lavoro"},
+    {"nomeProdotto", Window::Software, "nome"},
+    {"autoprodotto", Window::Software, "rgaut"},
+    {"autore", Window::Software, "autore"},
+    {"lingua", Window::Software, "rglin"},
+    {"ram", Window::Software, "rgram"},
+    {"processore", Window::Software, "rgcpu"},
+    {"sistemaOperativo", Window::Software, "rgos"},
+    {"categoria", Window::Software, "rgcat"},
+    {"supporto", Window::Software, "rgsup"},
+    {"schedaAudio", Window::Software, "cbess"},
+    {"stampante", Window::Software, "cbest"},
+    {"sintesiVocale", Window::Software, "cbesv"},
+    {"tavolettaGrafica", Window::Software, "cbetg"},
+    {"tavolettaTattile", Window::Software, "cbett"},
+    {"dispositiviMotori", Window::Software, "cbedd"},
+    {"fotocamera", Window::Software, "cbefd"},
+    {"cinepresa", Window::Software, "cbecn"},
+    {"microfono", Window::Software, "cbemc"},
+    {"distributore", Window::Software, "distributore"},
+    {"annoEdizione", Window::Software, "anno"},
+    {"costo", Window::Software, "costo"},
+    {"indirizzo", Window::Software, "indirizzo"},
+}};
+
+const Binding &bindingAt(int position)
 {
-    return unitfile::fieldTable().at(static_cast<std::size_t>(position - 1));
+    const Binding &b = kBindings.at(static_cast<std::size_t>(position - 1));
+    if (std::string_view(b.key) != unitfile::field(position).key)
+        throw std::logic_error(std::string("field binding out of step at ") + b.key);
+    return b;
+}
+
+// The control, of the kind the field's encoding needs.
+template <typename Control>
+Control *controlOf(int position, const TForm1 &main, const TForm3 &software)
+{
+    auto *control = qobject_cast<Control *>(controlAt(position, main, software));
+    if (!control)
+        throw std::logic_error(std::string("control of the wrong kind for ") + unitfile::field(position).key);
+    return control;
+}
+
+void apply(int position, std::string_view line, TForm1 &main, TForm3 &software)
+{
+    switch (unitfile::field(position).encoding) {
+    case unitfile::FieldEncoding::Text:
+        if (auto *combo = qobject_cast<ComboBox *>(controlAt(position, main, software)))
+            combo->setText(fromAnsi(line));
+        else
+            controlOf<Edit>(position, main, software)->setText(fromAnsi(line));
+        break;
+    case unitfile::FieldEncoding::Masked:
+        controlOf<MaskEdit>(position, main, software)->setText(fromAnsi(line));
+        break;
+    case unitfile::FieldEncoding::Option:
+        controlOf<RadioGroup>(position, main, software)->setItemIndex(unitfile::parseOptionValue(line));
+        break;
+    case unitfile::FieldEncoding::Flag:
+        controlOf<CheckBox>(position, main, software)->setTicked(line == "T");
+        break;
+    }
+}
+
+std::string read(int position, const TForm1 &main, const TForm3 &software)
+{
+    switch (unitfile::field(position).encoding) {
+    case unitfile::FieldEncoding::Text:
+        if (auto *combo = qobject_cast<ComboBox *>(controlAt(position, main, software)))
+            return toAnsi(combo->text());
+        return toAnsi(controlOf<Edit>(position, main, software)->text());
+    case unitfile::FieldEncoding::Masked:
+        return toAnsi(controlOf<MaskEdit>(position, main, software)->text());
+    case unitfile::FieldEncoding::Option:
+        return std::to_string(controlOf<RadioGroup>(position, main, software)->itemIndex());
+    case unitfile::FieldEncoding::Flag:
+        return controlOf<CheckBox>(position, main, software)->ticked() ? "T" : "F";
+    }
+    return {};
 }
 
 } // namespace
 
-QWidget *controlAt(int position)
+QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software)
 {
-    const unitfile::FieldSpec &entry = entryAt(position);
-    QWidget *window = entry.window == unitfile::FieldWindow::Main ? static_cast<QWidget *>(Form1)
-                                                                 : static_cast<QWidget *>(Form3);
-    auto *control = window->findChild<QWidget *>(QString::fromLatin1(entry.control));
+    const Binding &b = bindingAt(position);
+    const QWidget &window = b.window == Window::Main ? static_cast<const QWidget &>(main)
+                                                     : static_cast<const QWidget &>(software);
+    auto *control = window.findChild<QWidget *>(QString::fromLatin1(b.control));
     if (!control)
-        throw std::logic_error(std::string("no control ") + entry.control);
+        throw std::logic_error(std::string("no control ") + b.control);
     return control;
 }
 
-void apply(int position, std::string_view line)
+void show(const unitfile::Unit &unit, TForm1 &main, TForm3 &software)
 {
-    QWidget *control = controlAt(position);
-    switch (entryAt(position).encoding) {
-    case unitfile::FieldEncoding::Text:
-        if (auto *combo = qobject_cast<ComboBox *>(control))
-            combo->setText(fromAnsi(line));
-        else
-            static_cast<Edit *>(control)->setText(fromAnsi(line));
-        break;
-    case unitfile::FieldEncoding::Masked:
-        static_cast<MaskEdit *>(control)->setText(fromAnsi(line));
-        break;
-    case unitfile::FieldEncoding::Option:
-        static_cast<RadioGroup *>(control)->setItemIndex(unitfile::parseOptionValue(line));
-        break;
-    case unitfile::FieldEncoding::Flag:
-        static_cast<CheckBox *>(control)->setTicked(line == "T");
-        break;
-    }
+    const int fields = static_cast<int>(unit.fields.size());
+    for (int p = 1; p <= fields && p <= unitfile::kFieldCount; ++p)
+        apply(p, unit.field(p), main, software);
+    if (fields < unitfile::kFieldCount)
+        return;
+    QStringList lines;
+    for (const std::string &line : unitfile::shownNarrative(unit))
+        lines.append(fromAnsi(line));
+    main.Memo1->setLines(lines);
 }
 
-std::string read(int position)
+unitfile::Unit gather(const TForm1 &main, const TForm3 &software)
 {
-    QWidget *control = controlAt(position);
-    switch (entryAt(position).encoding) {
-    case unitfile::FieldEncoding::Text:
-        if (auto *combo = qobject_cast<ComboBox *>(control))
-            return toAnsi(combo->text());
-        return toAnsi(static_cast<Edit *>(control)->text());
-    case unitfile::FieldEncoding::Masked:
-        return toAnsi(static_cast<MaskEdit *>(control)->text());
-    case unitfile::FieldEncoding::Option:
-        return std::to_string(static_cast<RadioGroup *>(control)->itemIndex());
-    case unitfile::FieldEncoding::Flag:
-        return static_cast<CheckBox *>(control)->ticked() ? "T" : "F";
-    }
-    return {};
+    unitfile::Unit unit;
+    unit.fields.reserve(unitfile::kFieldCount);
+    for (int p = 1; p <= unitfile::kFieldCount; ++p)
+        unit.fields.push_back(read(p, main, software));
+    for (const QString &line : main.Memo1->displayedLines())
+        unit.narrative.push_back(toAnsi(line));
+    return unit;
 }
 
 } // namespace fieldbinding

@@ -1,25 +1,27 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "fieldtable.h"
+#include "unit.h"
 
 class QWidget;
+class TForm1;
+class TForm3;
 
 // The field table bound to the controls of the main window and of the
-// software-data dialog: one place that puts a stored value into its control
+// software-data dialog: one place that puts a stored unit into the controls
 // and reads it back, for the loader and for Save alike.
 namespace fieldbinding {
 
 // The control that holds position p (1..43).
-QWidget *controlAt(int position);
+QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software);
 
-// Puts a stored line into the control of position p, as its encoding says.
-// Throws ConvertError for an option line that is not an integer.
-void apply(int position, std::string_view line);
+// Puts the unit's field lines into their controls in file order, then, when
+// the unit holds all 43 fields, its narrative as shown into the narrative
+// box. Throws ConvertError at an option line that is not an integer: the
+// fields before it keep their new values.
+void show(const unitfile::Unit &unit, TForm1 &main, TForm3 &software);
 
-// The value of position p as it is stored.
-std::string read(int position);
+// The unit the windows show: every field as it is stored, and the narrative
+// box's lines as displayed.
+unitfile::Unit gather(const TForm1 &main, const TForm3 &software);
 
 } // namespace fieldbinding

@@ -6,6 +6,7 @@
 #include "controlplacement.h"
 #include "edit.h"
 #include "errorreport.h"
+#include "fieldtable.h"
 #include "groupbox.h"
 #include "label.h"
 #include "maskedit.h"
@@ -28,6 +29,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     controlplacement::applyTabOrder(this);
     connectHandlers();
 }
+
+namespace {
+
+// The positions of a masked box, as the field stored in it has them.
+int widthOf(const char *key)
+{
+    return unitfile::fieldByKey(key)->width;
+}
+
+} // namespace
 
 void TForm1::createControls()
 {
@@ -80,8 +91,8 @@ void TForm1::createControls()
 
     GroupBox8 = new GroupBox(GroupBox6, "GroupBox8", {305, 0, 301, 161}, QStringLiteral("Modalità di lavoro"), 3);
     CBmodalita = new ComboBox(GroupBox8, "CBmodalita", {16, 24, 273, 21}, 0, Order::Sorted);
-    megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, 3, kReadOnly);
-    metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, 4, kReadOnly);
+    megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, widthOf("giorniTotali"), kReadOnly);
+    metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, widthOf("oreTotali"), kReadOnly);
     Label21 = new Label(GroupBox8, "Label21", {226, 49, 52, 13}, QStringLiteral("Giorni totali"), megc);
     Label19 = new Label(GroupBox8, "Label19", {235, 93, 42, 13}, QStringLiteral("Ore totali"), metl);
 
@@ -90,12 +101,13 @@ void TForm1::createControls()
     CheckBox5 = new CheckBox(GroupBox9, "CheckBox5", {3, 20, 128, 17}, QStringLiteral("Scansione giornaliera"), 0, left);
     CheckBox6 = new CheckBox(GroupBox9, "CheckBox6", {3, 46, 128, 17}, QStringLiteral("Scansione settimanale"), 3, left);
     CheckBox7 = new CheckBox(GroupBox9, "CheckBox7", {3, 69, 128, 17}, QStringLiteral("Scansione superiore"), 6, left);
-    mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, 2, kReadOnly);
-    mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, 2, kReadOnly);
-    messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, 2, kReadOnly);
-    messm = new MaskEdit(GroupBox9, "messm", {174, 45, 19, 21}, 5, 2, kReadOnly);
-    mesmh = new MaskEdit(GroupBox9, "mesmh", {142, 68, 19, 21}, 7, 2, kReadOnly);
-    mesmm = new MaskEdit(GroupBox9, "mesmm", {174, 68, 19, 21}, 8, 2, kReadOnly);
+    mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, widthOf("giornalieraOre"), kReadOnly);
+    mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, widthOf("giornalieraMinuti"), kReadOnly);
+    messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, widthOf("settimanaleOre"), kReadOnly);
+    // The weekly minutes are never stored: as wide as the hours beside them.
+    messm = new MaskEdit(GroupBox9, "messm", {174, 45, 19, 21}, 5, widthOf("settimanaleOre"), kReadOnly);
+    mesmh = new MaskEdit(GroupBox9, "mesmh", {142, 68, 19, 21}, 7, widthOf("superioreOre"), kReadOnly);
+    mesmm = new MaskEdit(GroupBox9, "mesmm", {174, 68, 19, 21}, 8, widthOf("superioreMinuti"), kReadOnly);
     Label6 = new Label(GroupBox9, "Label6", {144, 8, 17, 13}, QStringLiteral("Ore"));
     Label9 = new Label(GroupBox9, "Label9", {176, 8, 17, 13}, QStringLiteral("Min"));
 

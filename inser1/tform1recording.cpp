@@ -48,9 +48,8 @@ QString refusal(const unitfile::SaveRefused &refused)
                    .arg(file) + unchanged;
     case unitfile::SaveRefused::Reason::LineEndInValue: {
         const int p = refused.position();
-        const QString field = p >= 1 && p <= unitfile::kFieldCount
-                                  ? QString::fromUtf8(unitfile::fieldTable()[static_cast<std::size_t>(p - 1)].label)
-                                  : QStringLiteral("Narrazione descrittiva");
+        const QString field = p >= 1 && p <= unitfile::kFieldCount ? QString::fromUtf8(unitfile::field(p).label)
+                                                                   : QStringLiteral("Narrazione descrittiva");
         return QCoreApplication::translate("sbsalva", "Il campo «%1» contiene un ritorno a capo, che il file non può "
                                                       "conservare. ")
                    .arg(field.trimmed()) + unchanged;
@@ -65,13 +64,10 @@ void TForm1::sbsalvaClick()
 {
     if (unitfile::isBlank(toAnsi(cbtitoli->text())))
         return;
-    std::vector<std::string> values{std::string(1, unitfile::kMarker)};
-    for (int p = 1; p <= unitfile::kFieldCount; ++p)
-        values.push_back(fieldbinding::read(p));
-
+    const unitfile::Unit unit = fieldbinding::gather(*this, *Form3);
     unitfile::WriteOutcome outcome;
     try {
-        outcome = scriviunita(m_corrente, unitfile::kUnitFileName, values);
+        outcome = scriviunita(m_corrente, unitfile::kUnitFileName, unit);
     } catch (const unitfile::SaveRefused &refused) {
         errorreport::tell(refusal(refused));
         return;

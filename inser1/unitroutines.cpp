@@ -5,7 +5,6 @@
 #include "combobox.h"
 #include "errorreport.h"
 #include "fieldbinding.h"
-#include "memo.h"
 #include "radiogroup.h"
 #include "recordreader.h"
 #include "tform1.h"
@@ -45,8 +44,8 @@ void caricatitoli()
 
 void caricaunita(int k)
 {
-    const unitfile::RecordLines record = unitfile::readRecord(unitfile::kUnitFileName, k);
-    if (record.status == unitfile::RecordLines::Status::NotFound) {
+    const unitfile::RecordRead record = unitfile::readRecord(unitfile::kUnitFileName, k);
+    if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
             "caricaunita", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
                            "modificato da un'altra copia del programma. Nulla è stato cambiato.")
@@ -61,17 +60,11 @@ void caricaunita(int k)
                               Form3->rgcat, Form3->rgsup})
         group->setItemIndex(0);
 
-    const int fieldsRead = static_cast<int>(record.fields.size());
-    for (int p = 1; p <= fieldsRead; ++p)
-        fieldbinding::apply(p, record.fields[static_cast<std::size_t>(p - 1)]);
-    if (record.error && fieldsRead < unitfile::kFieldCount)
-        throw *record.error;
-
-    Form1->Memo1->setLines(decodeAll(record.narrative));
+    fieldbinding::show(record.unit, *Form1, *Form3);
     if (record.error)
         throw *record.error;
 
-    if (record.status == unitfile::RecordLines::Status::Incomplete) {
+    if (record.status == unitfile::RecordRead::Status::Incomplete) {
         errorreport::tell(QCoreApplication::translate(
             "caricaunita", "L'unità è incompleta nel file %1: manca la riga che ne segna la fine. "
                            "Viene mostrata la parte presente nel file.")
@@ -79,10 +72,7 @@ void caricaunita(int k)
     }
 }
 
-unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const std::vector<std::string> &values)
+unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const unitfile::Unit &unit)
 {
-    std::vector<std::string> narrative;
-    for (const QString &line : Form1->Memo1->displayedLines())
-        narrative.push_back(toAnsi(line));
-    return unitfile::writeRecord(k, fileName, values, narrative);
+    return unitfile::writeRecord(k, fileName, unit);
 }

@@ -3,7 +3,6 @@
 #include "recordwriter.h"
 
 #include <string>
-#include <vector>
 
 // The catalogue routines of the main window: they read invio.dat and fill
 // the main window (Form1) and the software-data dialog (Form3).
@@ -17,7 +16,6 @@ void caricatitoli();
 // before the failure keep their new values.
 void caricaunita(int k);
 
-// Stores the unit shown: values[0..43] as Save gathers them, the narrative
-// as the narrative box displays it. k == -1 appends; otherwise record k is
-// replaced. Throws IoError or SaveRefused.
-unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const std::vector<std::string> &values);
+// Stores the unit as Save gathers it from the windows. k == -1 appends;
+// otherwise record k is replaced. Throws IoError or SaveRefused.
+unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const unitfile::Unit &unit);

@@ -17,17 +17,12 @@ TForm3 *Form3 = nullptr;
 namespace {
 // The option texts are the field table's, so the dialog and the stored
 // numbers cannot drift apart.
-QStringList optionsOf(const char *control)
+QStringList optionsOf(const char *key)
 {
-    for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-        if (qstrcmp(f.control, control) == 0) {
-            QStringList out;
-            for (const char *o : f.options)
-                out.append(QString::fromUtf8(o));
-            return out;
-        }
-    }
-    return {};
+    QStringList out;
+    for (const char *o : unitfile::fieldByKey(key)->options)
+        out.append(QString::fromUtf8(o));
+    return out;
 }
 } // namespace
 
@@ -43,17 +38,17 @@ TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
     nome = new Edit(GroupBox1, "nome", {8, 32, 121, 21}, 0);
     autore = new Edit(GroupBox1, "autore", {264, 32, 129, 21}, 2);
     rgaut = new RadioGroup(GroupBox1, "rgaut", {161, 11, 81, 51}, QStringLiteral("Autoprodotto"), 1,
-                           optionsOf("rgaut"), 1, 1);
+                           optionsOf("autoprodotto"), 1, 1);
     Label1 = new Label(GroupBox1, "Label1", {8, 16, 87, 13}, QStringLiteral("Nome del prodotto"), nome);
     Label2 = new Label(GroupBox1, "Label2", {312, 16, 31, 13}, QStringLiteral("Autore"), autore);
 
     GroupBox2 = new GroupBox(this, "GroupBox2", {16, 96, 417, 177}, QStringLiteral("Requisiti hardware"), 2);
     rgram = new RadioGroup(GroupBox2, "rgram", {8, 16, 140, 70}, QStringLiteral("Memoria RAM"), 0,
-                           optionsOf("rgram"), 2, 2);
+                           optionsOf("ram"), 2, 2);
     rgcpu = new RadioGroup(GroupBox2, "rgcpu", {160, 16, 81, 68}, QStringLiteral("Processore"), 1,
-                           optionsOf("rgcpu"), 1, 2);
+                           optionsOf("processore"), 1, 2);
     rgos = new RadioGroup(GroupBox2, "rgos", {251, 16, 156, 69}, QStringLiteral("Sistema ooperativo"), 2,
-                          optionsOf("rgos"), 2, 2);
+                          optionsOf("sistemaOperativo"), 2, 2);
     GroupBox3 = new GroupBox(GroupBox2, "GroupBox3", {8, 88, 401, 73}, QStringLiteral("Dispositivi essenziali"), 3);
     cbess = new CheckBox(GroupBox3, "cbess", {8, 16, 97, 17}, QStringLiteral("Scheda audio"), 0);
     cbest = new CheckBox(GroupBox3, "cbest", {8, 32, 97, 17}, QStringLiteral("Stampante"), 1);
@@ -65,9 +60,9 @@ TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
     cbecn = new CheckBox(GroupBox3, "cbecn", {282, 28, 73, 17}, QStringLiteral("Cinepresa"), 7);
     cbemc = new CheckBox(GroupBox3, "cbemc", {283, 45, 81, 17}, QStringLiteral("Microfono"), 8);
 
-    rglin = new RadioGroup(this, "rglin", {440, 8, 144, 72}, QStringLiteral("Lingua"), 1, optionsOf("rglin"), 2, 0);
-    rgcat = new RadioGroup(this, "rgcat", {440, 98, 145, 91}, QStringLiteral("Categoria"), 3, optionsOf("rgcat"), 1, 0);
-    rgsup = new RadioGroup(this, "rgsup", {440, 199, 145, 71}, QStringLiteral("Supporto"), 4, optionsOf("rgsup"), 1, 2);
+    rglin = new RadioGroup(this, "rglin", {440, 8, 144, 72}, QStringLiteral("Lingua"), 1, optionsOf("lingua"), 2, 0);
+    rgcat = new RadioGroup(this, "rgcat", {440, 98, 145, 91}, QStringLiteral("Categoria"), 3, optionsOf("categoria"), 1, 0);
+    rgsup = new RadioGroup(this, "rgsup", {440, 199, 145, 71}, QStringLiteral("Supporto"), 4, optionsOf("supporto"), 1, 2);
 
     GroupBox5 = new GroupBox(this, "GroupBox5", {16, 288, 577, 105}, QStringLiteral("Dati commerciali"), 5);
     SpeedButton2 = new SpeedButton(GroupBox5, "SpeedButton2", {456, 72, 73, 25}, QStringLiteral("&Ritorna"), "door");

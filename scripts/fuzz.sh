@@ -17,7 +17,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 mkdir -p build-fuzz/findings
 failed=0
-for target in linereader titleindex recordreader optionvalue recordwriter; do
+for target in linereader titleindex recordreader catalogscan optionvalue recordwriter; do
     corpus=$(pwd)/build-fuzz/corpus/$target
     mkdir -p "$corpus"
     cp tests/fuzz/seeds/* "$corpus"/
@@ -32,5 +32,5 @@ for target in linereader titleindex recordreader optionvalue recordwriter; do
         grep -E "stat::number_of_executed_units" build-fuzz/fuzz-$target.log || true
     fi
 done
-echo "$((5 - failed)) passed, $failed failed"
+echo "$((6 - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -148,7 +148,7 @@ private slots:
         QVERIFY(shown.size() >= 2);
         Form1->sbsalva->click();
         const auto r = unitfile::readRecord("invio.dat", 0);
-        QCOMPARE(static_cast<qsizetype>(r.narrative.size()), shown.size());
+        QCOMPARE(static_cast<qsizetype>(r.unit.narrative.size()), shown.size());
         pick(0);
         QCOMPARE(Form1->Memo1->displayedLines(), shown);
     }
@@ -162,9 +162,9 @@ private slots:
         pick(0);
         Form1->sbsalva->click();
         const auto r = unitfile::readRecord("invio.dat", 0);
-        QCOMPARE(r.fields[12], std::string("12"));
-        QCOMPARE(r.fields[13], std::string("4 "));
-        QCOMPARE(r.fields[15], std::string("4 "));
+        QCOMPARE(r.unit.field(13), std::string("12"));
+        QCOMPARE(r.unit.field(14), std::string("4 "));
+        QCOMPARE(r.unit.field(16), std::string("4 "));
     }
 
     void aBlankTitleSavesNothing()
@@ -187,7 +187,7 @@ private slots:
         Form1->cbtitoli->setText(QStringLiteral("Da zero"));
         Form1->sbsalva->click();
         QCOMPARE(Form1->cbtitoli->count(), 2);
-        QCOMPARE(unitfile::readRecord("invio.dat", 1).fields[0], std::string("Da zero"));
+        QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(1), std::string("Da zero"));
     }
 
     void aRecordGoneFromTheFileIsNotOverwritten()

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -17,18 +18,22 @@
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
+#ifdef __linux__
+#include <dlfcn.h>
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-Lines valuesFor(const std::string &title)
+unitfile::Unit unitFor(const std::string &title, const Lines &narrative = {})
 {
-    Lines values{"\xE7"};
-    const Lines fields = sampleFields(title);
-    values.insert(values.end(), fields.begin(), fields.end());
-    return values;
+    unitfile::Unit unit;
+    unit.fields = sampleFields(title);
+    unit.narrative = narrative;
+    return unit;
 }
 
 // What a stored record looks like: marker, fields, non-blank narrative, terminator.
@@ -39,7 +44,7 @@ std::string stored(const std::string &title, const Lines &narrative)
 
 unitfile::WriteOutcome save(int k, const std::string &title, const Lines &narrative = {"n"})
 {
-    return unitfile::writeRecord(k, "invio.dat", valuesFor(title), narrative);
+    return unitfile::writeRecord(k, "invio.dat", unitFor(title, narrative));
 }
 
 template <typename Action>
@@ -89,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"ctrl_z_as_last_byte", kOne + "\x1A", kOne},
         AppendCase{"earlier_ctrl_z_in_the_last_128_bytes", kOne + "\x1A" "abc\x1A", kOne},
         AppendCase{"ctrl_z_after_a_line_without_end", kOne + "coda\x1A", kOne + "coda\r\n"},
+        // The Ctrl-Z is the window's first byte; "coda" has no line end, so one CR LF belongs there either way.
+        AppendCase{"ctrl_z_128_bytes_from_the_end", kOne + "coda\x1A" + std::string(127, 'x'), kOne + "coda\r\n"},
         AppendCase{"only_a_ctrl_z", "\x1A", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -120,8 +127,8 @@ TEST(Append, ANarrativeOfBlankLinesStoresNone)
     save(-1, "Vuota", {"", "  ", "\t"});
     EXPECT_EQ(readFile("invio.dat"), stored("Vuota", {}));
     const auto r = unitfile::readRecord("invio.dat", 0);
-    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
-    EXPECT_TRUE(r.narrative.empty());
+    EXPECT_EQ(r.status, unitfile::RecordRead::Status::Found);
+    EXPECT_TRUE(r.unit.narrative.empty());
 }
 
 // ---- replace ---------------------------------------------------------------
@@ -222,17 +229,17 @@ TEST(Replace, TheRecordKeepsItsPlaceForTitlesAndLoader)
     Lines titles;
     unitfile::readTitles("invio.dat", titles);
     EXPECT_EQ(titles, (Lines{"Uno", "Sostituita", "Tre"}));
-    EXPECT_EQ(unitfile::readRecord("invio.dat", 1).narrative, Lines{"nuova"});
+    EXPECT_EQ(unitfile::readRecord("invio.dat", 1).unit.narrative, Lines{"nuova"});
 }
 
 TEST(Writer, AValueWithACarriageReturnIsRefused)
 {
     ScratchDir dir;
     writeFile("invio.dat", kOne);
-    Lines values = valuesFor("T");
-    values[5] = "due\rrighe";
+    unitfile::Unit unit = unitFor("T");
+    unit.field(5) = "due\rrighe";
     try {
-        unitfile::writeRecord(-1, "invio.dat", values, {});
+        unitfile::writeRecord(-1, "invio.dat", unit);
         FAIL();
     } catch (const unitfile::SaveRefused &e) {
         EXPECT_EQ(e.reason(), unitfile::SaveRefused::Reason::LineEndInValue);
@@ -243,7 +250,7 @@ TEST(Writer, AValueWithACarriageReturnIsRefused)
 
 // The rewrite described line by line, without any shortcut: read a line,
 // count markers, write the new record in place of record k.
-std::string replacedLineByLine(const std::string &file, int k, const Lines &values, const Lines &narrative,
+std::string replacedLineByLine(const std::string &file, int k, const unitfile::Unit &unit,
                                bool &found)
 {
     std::string out;
@@ -255,7 +262,7 @@ std::string replacedLineByLine(const std::string &file, int k, const Lines &valu
         const std::string l(in.readLine());
         if (unitfile::isMarker(l) && ++counter == k) {
             found = true;
-            line(values[0]);
+            line(unit.marker);
             std::string next;
             for (int p = 1; p <= 43 && next.empty(); ++p) {
                 const std::string old(in.readLine());
@@ -263,8 +270,8 @@ std::string replacedLineByLine(const std::string &file, int k, const Lines &valu
                     next = old;
             }
             for (int p = 1; p <= 43; ++p)
-                line(values[static_cast<std::size_t>(p)]);
-            for (const std::string &n : narrative) {
+                line(unit.field(p));
+            for (const std::string &n : unit.narrative) {
                 if (!unitfile::isBlank(n))
                     line(n);
             }
@@ -315,11 +322,11 @@ TEST(Replace, MatchesTheLineByLineRewriteOnAnyFile)
             bytes.erase(std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random));
         writeFile("invio.dat", bytes);
         const int k = std::uniform_int_distribution<int>(0, 3)(random);
-        const Lines values = valuesFor("Nuovo");
+        const unitfile::Unit unit = unitFor("Nuovo", {"n", " "});
         bool found = false;
-        const std::string expected = replacedLineByLine("invio.dat", k, values, {"n", " "}, found);
+        const std::string expected = replacedLineByLine("invio.dat", k, unit, found);
         try {
-            unitfile::writeRecord(k, "invio.dat", values, {"n", " "});
+            unitfile::writeRecord(k, "invio.dat", unit);
             ASSERT_TRUE(found) << round;
             ASSERT_EQ(readFile("invio.dat"), expected) << round;
             ASSERT_EQ(readFile("temp.tmp"), expected) << round;
@@ -345,7 +352,7 @@ int saveWithFileSizeLimit(int k, rlim_t limit)
         setrlimit(RLIMIT_FSIZE, &r);
         Lines narrative(200, std::string(300, 'n'));
         try {
-            unitfile::writeRecord(k, "invio.dat", valuesFor("Grande"), narrative);
+            unitfile::writeRecord(k, "invio.dat", unitFor("Grande", narrative));
         } catch (const unitfile::IoError &e) {
             _exit(e.code() == 101 ? 3 : 4);
         } catch (...) {
@@ -388,3 +395,49 @@ TEST(FailurePartWay, AReplaceLeavesTheFileAsItWas)
     for (const auto &entry : fs::directory_iterator("."))
         EXPECT_FALSE(entry.path().extension() == ".new") << entry.path();
 }
+
+#ifdef __linux__
+// Every fsync of the test binary, while a test listens: the name the file had
+// at that moment and its inode.
+namespace {
+struct Flush {
+    std::string name;
+    ino_t inode;
+};
+std::vector<Flush> *g_flushes = nullptr;
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (g_flushes) {
+        char name[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+        struct stat st {};
+        if (n > 0 && fstat(fd, &st) == 0)
+            g_flushes->push_back({std::string(name, static_cast<std::size_t>(n)), st.st_ino});
+    }
+    return real(fd);
+}
+
+TEST(FailurePartWay, AReplaceIsOnTheDiskBeforeItTakesTheFilesPlace)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne + stored("Due", {"b"}));
+    std::vector<Flush> flushes;
+    struct Listening {
+        explicit Listening(std::vector<Flush> &f) { g_flushes = &f; }
+        ~Listening() { g_flushes = nullptr; }
+    } listening(flushes);
+    save(1, "Nuova");
+    // The file now named invio.dat was flushed while it still had another
+    // name: on the disk before the rename made it the catalogue.
+    struct stat now {};
+    ASSERT_EQ(stat("invio.dat", &now), 0);
+    const auto flushed = std::find_if(flushes.begin(), flushes.end(),
+                                      [&](const Flush &f) { return f.inode == now.st_ino; });
+    ASSERT_NE(flushed, flushes.end()) << "the new content was never flushed";
+    EXPECT_NE(fs::path(flushed->name).filename(), "invio.dat") << "flushed only after the rename";
+    EXPECT_EQ(readFile("invio.dat"), kOne + stored("Nuova", {"n"}));
+}
+#endif

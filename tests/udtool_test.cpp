@@ -135,6 +135,21 @@ TEST(Export, CsvForSpreadsheets)
     EXPECT_EQ(run("export --format xml").status, 2);
 }
 
+TEST(Export, CsvQuotesCellsWithCommasQuotesOrLineBreaks)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", recordBytes(sampleFields("Rosso, \"vivo\""), {"prima riga", "seconda riga"}));
+    const ToolRun r = run("export --format csv");
+    ASSERT_EQ(r.status, 0);
+    // The one row after the header: its first cells and its last ones.
+    const std::string row = r.out.substr(r.out.find("\r\n") + 2);
+    const std::string start = "0,\"Rosso, \"\"vivo\"\"\",BOEE01200T,2003/04,";
+    const std::string end = ",\"prima riga\nseconda riga\",true\r\n";
+    ASSERT_GE(row.size(), start.size() + end.size()) << row;
+    EXPECT_EQ(row.substr(0, start.size()), start) << row;
+    EXPECT_EQ(row.substr(row.size() - end.size()), end) << row;
+}
+
 struct RefusalCase {
     const char *name;
     const char *json; // one unit; "@" stands for the fields of a valid unit
@@ -277,4 +292,16 @@ TEST(Usage, HelpAndBadArguments)
     EXPECT_EQ(run("frobnicate").status, 2);
     EXPECT_EQ(run("replace x unit.json").status, 2);
     EXPECT_EQ(run("html").status, 2);
+
+    // A command refuses an option it does not take, rather than working on
+    // another file than the one named.
+    writeFile("invio.dat", seed("sample-catalogue.dat"));
+    writeFile("other.dat", seed("bad-option.dat"));
+    for (const char *call : {"check --file other.dat", "list --out x", "export --format csv --file other.dat",
+                             "add --bom unit.json", "html --out x --format csv"}) {
+        const ToolRun r = run(call);
+        EXPECT_EQ(r.status, 2) << call;
+        EXPECT_TRUE(r.out.empty()) << call;
+    }
+    EXPECT_NE(readFile("udtool.err").find("non accetta l'opzione"), std::string::npos);
 }

@@ -255,6 +255,20 @@ TEST(Cp1252, EveryByteDecodesAndEncodesBackToItself)
     EXPECT_EQ(cp1252::toUnicode(0xE0), u'à');
 }
 
+TEST(Cp1252, Utf8RoundTripOfEveryByte)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const std::string utf8 = cp1252::toUtf8(all);
+    EXPECT_EQ(utf8.substr(0x80, 3), "\xE2\x82\xAC"); // the euro sign
+    std::string back;
+    ASSERT_TRUE(cp1252::fromUtf8(utf8, back));
+    EXPECT_EQ(back, all);
+    EXPECT_FALSE(cp1252::fromUtf8("\xCE\xA9", back)) << "Omega has no byte";
+    EXPECT_FALSE(cp1252::fromUtf8("\xC3", back)) << "cut short";
+}
+
 TEST(Cp1252, CharactersWithoutAByteBecomeOneQuestionMarkEach)
 {
     EXPECT_EQ(cp1252::encode(u"a€Ωb"), "a\x80?b");
@@ -398,14 +412,14 @@ TEST(RecordReader, FindsRecordKByCountingMarkers)
     writeFile("invio.dat", crlf({"header", "\xA7"}) + recordBytes(sampleFields("Zero"), {"n0"}) +
                                "between\r\n" + recordBytes(sampleFields("One"), {"n1", "", "n1b"}));
     const auto zero = unitfile::readRecord("invio.dat", 0);
-    EXPECT_EQ(zero.status, unitfile::RecordLines::Status::Found);
-    EXPECT_EQ(zero.fields, sampleFields("Zero"));
-    EXPECT_EQ(zero.narrative, Lines{"n0"});
+    EXPECT_EQ(zero.status, unitfile::RecordRead::Status::Found);
+    EXPECT_EQ(zero.unit.fields, sampleFields("Zero"));
+    EXPECT_EQ(shownNarrative(zero.unit), Lines{"n0"});
     const auto one = unitfile::readRecord("invio.dat", 1);
-    EXPECT_EQ(one.fields.at(0), "One");
-    EXPECT_EQ(one.narrative, (Lines{"n1", "", "n1b"}));
-    EXPECT_EQ(unitfile::readRecord("invio.dat", 2).status, unitfile::RecordLines::Status::NotFound);
-    EXPECT_EQ(unitfile::readRecord("invio.dat", -7).status, unitfile::RecordLines::Status::NotFound);
+    EXPECT_EQ(one.unit.fields.at(0), "One");
+    EXPECT_EQ(shownNarrative(one.unit), (Lines{"n1", "", "n1b"}));
+    EXPECT_EQ(unitfile::readRecord("invio.dat", 2).status, unitfile::RecordRead::Status::NotFound);
+    EXPECT_EQ(unitfile::readRecord("invio.dat", -7).status, unitfile::RecordRead::Status::NotFound);
 }
 
 TEST(RecordReader, ANarrativeEndsOnlyAtTheBareTerminator)
@@ -413,8 +427,9 @@ TEST(RecordReader, ANarrativeEndsOnlyAtTheBareTerminator)
     ScratchDir dir;
     writeFile("invio.dat", recordBytes(sampleFields("A"), {"one", " \xA7 ", "two"}));
     const auto r = unitfile::readRecord("invio.dat", 0);
-    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
-    EXPECT_EQ(r.narrative, (Lines{"one", "two"}));
+    EXPECT_EQ(r.status, unitfile::RecordRead::Status::Found);
+    EXPECT_EQ(shownNarrative(r.unit), (Lines{"one", "two"}));
+    EXPECT_EQ(r.unit.narrative, (Lines{"one", " \xA7 ", "two"})) << "kept as stored";
 }
 
 TEST(RecordReader, AMissingTerminatorTakesTheNextRecordIntoTheNarrative)
@@ -424,11 +439,11 @@ TEST(RecordReader, AMissingTerminatorTakesTheNextRecordIntoTheNarrative)
     first.resize(first.size() - 3); // drop the terminator line
     writeFile("invio.dat", first + recordBytes(sampleFields("B"), {"b"}));
     const auto r = unitfile::readRecord("invio.dat", 0);
-    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
-    ASSERT_EQ(r.narrative.size(), 1u + 1u + 43u + 1u);
-    EXPECT_EQ(r.narrative[1], "\xE7");
-    EXPECT_EQ(r.narrative[2], "B");
-    EXPECT_EQ(r.narrative.back(), "b");
+    EXPECT_EQ(r.status, unitfile::RecordRead::Status::Found);
+    ASSERT_EQ(r.unit.narrative.size(), 1u + 1u + 43u + 1u);
+    EXPECT_EQ(r.unit.narrative[1], "\xE7");
+    EXPECT_EQ(r.unit.narrative[2], "B");
+    EXPECT_EQ(r.unit.narrative.back(), "b");
 }
 
 TEST(RecordReader, TheEndInsideARecordMakesItIncomplete)
@@ -437,15 +452,15 @@ TEST(RecordReader, TheEndInsideARecordMakesItIncomplete)
     std::string bytes = recordBytes(sampleFields("A"), {"a"});
     writeFile("invio.dat", bytes.substr(0, bytes.size() - 3));
     auto r = unitfile::readRecord("invio.dat", 0);
-    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Incomplete);
-    EXPECT_EQ(r.narrative, Lines{"a"});
+    EXPECT_EQ(r.status, unitfile::RecordRead::Status::Incomplete);
+    EXPECT_EQ(shownNarrative(r.unit), Lines{"a"});
 
     writeFile("invio.dat", crlf({"\xE7", "Short", "x"}));
     r = unitfile::readRecord("invio.dat", 0);
-    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Incomplete);
-    ASSERT_EQ(r.fields.size(), 43u);
-    EXPECT_EQ(r.fields[1], "x");
-    EXPECT_EQ(r.fields[2], "");
+    EXPECT_EQ(r.status, unitfile::RecordRead::Status::Incomplete);
+    ASSERT_EQ(r.unit.fields.size(), 43u);
+    EXPECT_EQ(r.unit.fields[1], "x");
+    EXPECT_EQ(r.unit.fields[2], "");
 }
 
 TEST(RecordReader, MinusOneReadsFromTheFirstLine)
@@ -454,8 +469,8 @@ TEST(RecordReader, MinusOneReadsFromTheFirstLine)
     std::vector<std::string> fields = sampleFields("NoMarker");
     writeFile("invio.dat", crlf(fields) + crlf({"n", "\xA7"}));
     const auto r = unitfile::readRecord("invio.dat", -1);
-    EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found);
-    EXPECT_EQ(r.fields, fields);
+    EXPECT_EQ(r.status, unitfile::RecordRead::Status::Found);
+    EXPECT_EQ(r.unit.fields, fields);
 }
 
 TEST(RecordReader, TheSampleCatalogueHoldsNineCompleteUnits)
@@ -466,8 +481,8 @@ TEST(RecordReader, TheSampleCatalogueHoldsNineCompleteUnits)
     ASSERT_EQ(titles.size(), 9u);
     for (int k = 0; k < 9; ++k) {
         const auto r = unitfile::readRecord(sample.string(), k);
-        EXPECT_EQ(r.status, unitfile::RecordLines::Status::Found) << k;
-        EXPECT_EQ(r.fields.at(0), titles[static_cast<std::size_t>(k)]);
-        EXPECT_EQ(r.fields.at(13), r.fields.at(15)) << "daily minutes stored twice";
+        EXPECT_EQ(r.status, unitfile::RecordRead::Status::Found) << k;
+        EXPECT_EQ(r.unit.fields.at(0), titles[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(r.unit.fields.at(13), r.unit.fields.at(15)) << "daily minutes stored twice";
     }
 }

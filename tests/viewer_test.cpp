@@ -132,6 +132,7 @@ private slots:
         QTest::newRow("flag lower t") << 31 << QByteArray("t") << "cbess" << QVariant(false);
         QTest::newRow("flag T space") << 31 << QByteArray("T ") << "cbess" << QVariant(false);
         QTest::newRow("option past the last") << 27 << QByteArray("7") << "rgcpu" << QVariant(2);
+        QTest::newRow("option one past the last") << 27 << QByteArray("3") << "rgcpu" << QVariant(2);
         QTest::newRow("option below -1") << 27 << QByteArray("-5") << "rgcpu" << QVariant(-1);
         QTest::newRow("option -1") << 25 << QByteArray("-1") << "rglin" << QVariant(-1);
         QTest::newRow("option hex") << 28 << QByteArray("$3") << "rgos" << QVariant(3);

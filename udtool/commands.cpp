@@ -1,63 +1,24 @@
 #include "commands.h"
 
 #include "catalogscan.h"
+#include "cp1252.h"
 #include "errors.h"
 #include "fieldtable.h"
 #include "filenames.h"
 #include "optionvalue.h"
+#include "output.h"
 #include "recordwriter.h"
 #include "titleindex.h"
 #include "unitformat.h"
 #include "unitjson.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace udtool {
-namespace {
-
-using unitjson::toUtf8;
-
-// Big writes to standard output, not one system call per line.
-class Output {
-public:
-    Output() { m_buffer.reserve(1 << 20); }
-    ~Output() { flush(); }
-    Output &operator<<(std::string_view s)
-    {
-        m_buffer.append(s);
-        if (m_buffer.size() >= (1 << 20))
-            flush();
-        return *this;
-    }
-    void flush()
-    {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
-        m_buffer.clear();
-    }
-
-private:
-    std::string m_buffer;
-};
-
-std::string titleOf(const catalogscan::Record &r)
-{
-    return r.fields.empty() ? std::string() : toUtf8(r.fields[0]);
-}
-
-bool isOption(int position)
-{
-    const auto &options = catalogscan::optionPositions();
-    return std::find(options.begin(), options.end(), position) != options.end();
-}
-
-} // namespace
 
 // ---- check ---------------------------------------------------------------
 
@@ -69,34 +30,36 @@ int check(const std::string &catalogue)
         out << text << "\n";
         ++found;
     };
-    const auto &names = catalogscan::fieldNames();
-    const catalogscan::FileNotes notes = catalogscan::scan(
+    const auto name = [](int position) { return std::string(unitfile::field(position).name); };
+    const unitfile::FileNotes notes = unitfile::scanCatalogue(
         catalogue,
-        [&](const catalogscan::Record &r) {
+        [&](const unitfile::ScannedRecord &r) {
+            const unitfile::Unit &u = r.unit;
             // Most records are sound: their heading is made only when needed.
-            const auto unit = [&r] { return "unità " + std::to_string(r.number) + " («" + titleOf(r) + "»): "; };
+            const auto unit = [&r] {
+                return "unità " + std::to_string(r.number) + " («" + cp1252::toUtf8(r.unit.field(1)) + "»): ";
+            };
             if (r.titleIsMarker)
                 report(unit() + "la riga del titolo è essa stessa un marcatore (ç): l'elenco dei titoli e il "
                                 "caricamento numerano diversamente le unità che seguono");
-            else if (r.fields.size() < static_cast<std::size_t>(unitfile::kFieldCount))
-                report(unit() + "ha solo " + std::to_string(r.fields.size()) + " dei 43 campi prima " +
-                       (r.terminated ? "della fine" : "dell'unità seguente o della fine del file"));
-            else if (!r.terminated)
+            else if (u.fields.size() < static_cast<std::size_t>(unitfile::kFieldCount))
+                report(unit() + "ha solo " + std::to_string(u.fields.size()) + " dei 43 campi prima " +
+                       (u.terminator.empty() ? "dell'unità seguente o della fine del file" : "della fine"));
+            else if (u.terminator.empty())
                 report(unit() + "manca la riga di fine (§): il programma mostrerebbe nella narrazione anche ciò "
                                  "che segue");
-            for (int position : catalogscan::optionPositions()) {
-                const std::size_t i = static_cast<std::size_t>(position - 1);
-                if (i >= r.fields.size())
+            for (int position : unitfile::positionsOf(unitfile::FieldEncoding::Option)) {
+                if (static_cast<std::size_t>(position) > u.fields.size())
                     break;
                 try {
-                    unitfile::parseOptionValue(r.fields[i]);
+                    unitfile::parseOptionValue(u.field(position));
                 } catch (const unitfile::ConvertError &) {
-                    report(unit() + "il campo «" + names[i] + "» vale «" + toUtf8(r.fields[i]) +
+                    report(unit() + "il campo «" + name(position) + "» vale «" + cp1252::toUtf8(u.field(position)) +
                            "», che non è un numero: il programma interromperebbe il caricamento");
                 }
             }
             for (int position : r.lfFields)
-                report(unit() + "la riga del campo «" + names[static_cast<std::size_t>(position - 1)] +
+                report(unit() + "la riga del campo «" + name(position) +
                        "» contiene un LF senza CR, che il programma tiene come testo");
             if (r.lfNarrativeLines)
                 report(unit() + std::to_string(r.lfNarrativeLines) +
@@ -105,7 +68,7 @@ int check(const std::string &catalogue)
                 report(unit() + std::to_string(r.hiddenTerminatorLines) +
                        " righe della narrazione sono fatte solo di § e spazi: il programma non le mostra");
         },
-        catalogscan::Keep::TitleAndOptions);
+        unitfile::Keep::TitleAndOptions);
     if (notes.linesBeforeFirstRecord)
         report(std::to_string(notes.linesBeforeFirstRecord) +
                " righe prima della prima unità: il programma le ignora");
@@ -127,82 +90,7 @@ int list(const std::string &catalogue)
     unitfile::readTitles(catalogue, titles);
     Output out;
     for (std::size_t k = 0; k < titles.size(); ++k)
-        out << std::to_string(k) << "\t" << toUtf8(titles[k]) << "\n";
-    return 0;
-}
-
-// ---- export --------------------------------------------------------------
-
-namespace {
-
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-} // namespace
-
-int exportAll(const std::string &catalogue, const std::string &format, bool bom)
-{
-    Output out;
-    if (bom)
-        out << "\xEF\xBB\xBF";
-    const auto &names = catalogscan::fieldNames();
-    if (format == "csv") {
-        std::string header = "Numero";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            header += ',';
-            header += csvField(names[i]);
-            if (isOption(static_cast<int>(i) + 1)) {
-                header += ',';
-                header += csvField(names[i] + " (testo)");
-            }
-        }
-        out << header << ",Narrazione,Completa\r\n";
-    } else {
-        out << "[";
-    }
-    bool first = true;
-    catalogscan::scan(catalogue, [&](const catalogscan::Record &r) {
-        if (format == "json") {
-            out << (first ? "\n" : ",\n") << unitjson::fromRecord(r).dump(1, ' ', false,
-                                                                          nlohmann::json::error_handler_t::strict);
-            first = false;
-            return;
-        }
-        std::string row = std::to_string(r.number);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const int position = static_cast<int>(i) + 1;
-            const std::string line = i < r.fields.size() ? r.fields[i] : std::string();
-            std::string value = toUtf8(line);
-            const auto encoding = unitfile::fieldTable()[i].encoding;
-            if (encoding == unitfile::FieldEncoding::Flag && (line == "T" || line == "F"))
-                value = line == "T" ? "true" : "false";
-            row += ',';
-            row += csvField(value);
-            if (isOption(position)) {
-                row += ',';
-                row += csvField(unitjson::optionText(position, line));
-            }
-        }
-        std::string narrative;
-        for (const std::string &line : r.narrative) {
-            if (!unitfile::isTerminator(line)) // as the program shows it
-                narrative += (narrative.empty() ? "" : "\n") + toUtf8(line);
-        }
-        const bool complete = r.terminated && r.fields.size() == names.size();
-        out << row << "," << csvField(narrative) << "," << (complete ? "true" : "false") << "\r\n";
-    });
-    if (format == "json")
-        out << (first ? "]\n" : "\n]\n");
+        out << std::to_string(k) << "\t" << cp1252::toUtf8(titles[k]) << "\n";
     return 0;
 }
 
@@ -210,7 +98,7 @@ int exportAll(const std::string &catalogue, const std::string &format, bool bom)
 
 namespace {
 
-std::vector<unitjson::Unit> readUnits(const std::string &jsonFile, bool single)
+std::vector<unitfile::Unit> readUnits(const std::string &jsonFile, bool single)
 {
     std::ifstream in(jsonFile, std::ios::binary);
     if (!in)
@@ -221,7 +109,7 @@ std::vector<unitjson::Unit> readUnits(const std::string &jsonFile, bool single)
     } catch (const nlohmann::json::exception &e) {
         throw std::runtime_error(jsonFile + ": il JSON non è valido (" + std::string(e.what()) + ")");
     }
-    std::vector<unitjson::Unit> units;
+    std::vector<unitfile::Unit> units;
     const auto take = [&](const unitjson::Json &object, std::size_t index) {
         try {
             units.push_back(unitjson::toUnit(object));
@@ -242,13 +130,8 @@ std::vector<unitjson::Unit> readUnits(const std::string &jsonFile, bool single)
     return units;
 }
 
-unitfile::RecordForm formOf(const unitjson::Unit &unit)
-{
-    unitfile::RecordForm form;
-    form.keepBlankNarrativeLines = true;
-    form.terminator = unit.terminator;
-    return form;
-}
+// Units from JSON are stored as exported, blank narrative lines included.
+constexpr unitfile::RecordForm kAsExported{.keepBlankNarrativeLines = true};
 
 std::string refusal(const unitfile::SaveRefused &refused, int k)
 {
@@ -267,12 +150,12 @@ std::string refusal(const unitfile::SaveRefused &refused, int k)
 
 int add(const std::string &catalogue, const std::string &jsonFile)
 {
-    const std::vector<unitjson::Unit> units = readUnits(jsonFile, false);
+    const std::vector<unitfile::Unit> units = readUnits(jsonFile, false);
     if (!fs::is_regular_file(unitfile::resolveFileName(catalogue)))
         throw unitfile::IoError(unitfile::kFileNotFound);
-    for (const unitjson::Unit &unit : units) {
+    for (const unitfile::Unit &unit : units) {
         try {
-            unitfile::writeRecord(-1, catalogue, unit.values, unit.narrative, formOf(unit));
+            unitfile::writeRecord(-1, catalogue, unit, kAsExported);
         } catch (const unitfile::SaveRefused &refused) {
             std::fprintf(stderr, "udtool: %s: %s; il catalogo non è stato modificato\n", catalogue.c_str(),
                          refusal(refused, -1).c_str());
@@ -284,10 +167,9 @@ int add(const std::string &catalogue, const std::string &jsonFile)
 
 int replace(const std::string &catalogue, int k, const std::string &jsonFile)
 {
-    const std::vector<unitjson::Unit> units = readUnits(jsonFile, true);
+    const std::vector<unitfile::Unit> units = readUnits(jsonFile, true);
     try {
-        const unitfile::WriteOutcome outcome =
-            unitfile::writeRecord(k, catalogue, units[0].values, units[0].narrative, formOf(units[0]));
+        const unitfile::WriteOutcome outcome = unitfile::writeRecord(k, catalogue, units[0], kAsExported);
         if (outcome.oldRecordIncomplete)
             std::fprintf(stderr, "udtool: l'unità %d sostituita era incompleta; la nuova è stata chiusa con §\n", k);
     } catch (const unitfile::SaveRefused &refused) {

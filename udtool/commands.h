@@ -8,7 +8,8 @@ namespace udtool {
 
 int check(const std::string &catalogue);
 int list(const std::string &catalogue);
-int exportAll(const std::string &catalogue, const std::string &format, bool bom);
+int exportCsv(const std::string &catalogue, bool bom);
+int exportJson(const std::string &catalogue, bool bom);
 int html(const std::string &catalogue, const std::string &folder);
 int add(const std::string &catalogue, const std::string &jsonFile);
 int replace(const std::string &catalogue, int k, const std::string &jsonFile);

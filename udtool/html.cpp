@@ -3,10 +3,10 @@
 #include "commands.h"
 
 #include "catalogscan.h"
+#include "cp1252.h"
 #include "errors.h"
 #include "fieldtable.h"
 #include "unitformat.h"
-#include "unitjson.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,21 +45,20 @@ std::string escape(const std::string &utf8)
     return out;
 }
 
-std::string field(const catalogscan::Record &r, int position)
+// A field as a reader wants it: options by their text, spaces around trimmed.
+std::string shown(const unitfile::Unit &unit, int position)
 {
-    const std::size_t i = static_cast<std::size_t>(position - 1);
-    return i < r.fields.size() ? r.fields[i] : std::string();
-}
-
-std::string shown(const catalogscan::Record &r, int position)
-{
-    const std::string line = field(r, position);
-    const auto &entry = unitfile::fieldTable()[static_cast<std::size_t>(position - 1)];
-    if (entry.encoding == unitfile::FieldEncoding::Option)
-        return unitjson::optionText(position, line);
-    std::string text = unitjson::toUtf8(line);
+    const std::string &line = unit.field(position);
+    if (unitfile::field(position).encoding == unitfile::FieldEncoding::Option)
+        return std::string(unitfile::optionText(position, line));
+    std::string text = cp1252::toUtf8(line);
     const auto b = text.find_first_not_of(' ');
     return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
+int positionOf(std::string_view key)
+{
+    return unitfile::fieldByKey(key)->position;
 }
 
 const char *const kStyle = R"(<style>
@@ -80,57 +79,60 @@ std::string page(const std::string &title, const std::string &body)
            title + "</title>\n" + kStyle + "</head>\n<body>\n" + body + "</body>\n</html>\n";
 }
 
-std::string unitPage(const catalogscan::Record &r)
+std::string unitPage(const unitfile::Unit &unit)
 {
-    const auto &names = catalogscan::fieldNames();
-    const auto item = [&](int position) {
-        return "<dt>" + escape(names[static_cast<std::size_t>(position - 1)]) + "</dt><dd>" +
-               escape(shown(r, position)) + "</dd>\n";
+    using unitfile::FieldSection;
+    const auto item = [&](const unitfile::FieldSpec &f) {
+        return "<dt>" + escape(f.name) + "</dt><dd>" + escape(shown(unit, f.position)) + "</dd>\n";
     };
-    const auto group = [&](const char *heading, std::initializer_list<int> positions) {
-        std::string out = std::string("<h2>") + heading + "</h2>\n<dl>\n";
-        for (int p : positions)
-            out += item(p);
+    const auto group = [&](FieldSection section) {
+        std::string out = std::string("<h2>") + unitfile::sectionHeading(section) + "</h2>\n<dl>\n";
+        for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
+            if (f.section == section)
+                out += item(f);
+        }
         return out + "</dl>\n";
     };
-    std::string title = escape(shown(r, 1));
+    std::string title = escape(shown(unit, 1));
     if (title.empty())
         title = "(senza titolo)";
     std::string body = "<nav><a href=\"index.html\">Tutte le unità</a></nav>\n<main>\n<h1>" + title + "</h1>\n";
-    if (!r.terminated || r.fields.size() < names.size())
+    if (!unit.complete())
         body += "<p class=\"nota\">L'unità è incompleta nel catalogo.</p>\n";
-    body += group("Dati scuola", {2, 3, 4, 5});
-    body += group("Dati alunno", {7, 6});
-    body += group("Unità didattica", {8, 9, 10, 11, 12, 21});
+    body += group(FieldSection::School);
+    body += group(FieldSection::Pupil);
+    body += group(FieldSection::Teaching);
     // Hours and minutes, leaving out what was not filled in.
-    const auto time = [&](int hours, int minutes) {
+    const auto time = [&](const char *hours, const char *minutes) {
         std::string out;
-        if (!shown(r, hours).empty())
-            out = "ore " + escape(shown(r, hours));
-        if (minutes && !shown(r, minutes).empty())
-            out += (out.empty() ? "" : ", ") + std::string("minuti ") + escape(shown(r, minutes));
+        if (const std::string h = shown(unit, positionOf(hours)); !h.empty())
+            out = "ore " + escape(h);
+        if (minutes) {
+            if (const std::string m = shown(unit, positionOf(minutes)); !m.empty())
+                out += (out.empty() ? "" : ", ") + std::string("minuti ") + escape(m);
+        }
         return out.empty() ? std::string("—") : out;
     };
-    body += "<h2>Tempi</h2>\n<dl>\n<dt>Scansione giornaliera</dt><dd>" + time(13, 14) +
-            "</dd>\n<dt>Scansione settimanale</dt><dd>" + time(15, 0) +
-            "</dd>\n<dt>Scansione superiore</dt><dd>" + time(17, 18) + "</dd>\n" + item(19) + item(20) + "</dl>\n";
+    body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Timing) +
+            "</h2>\n<dl>\n<dt>Scansione giornaliera</dt><dd>" + time("giornalieraOre", "giornalieraMinuti") +
+            "</dd>\n<dt>Scansione settimanale</dt><dd>" + time("settimanaleOre", nullptr) +
+            "</dd>\n<dt>Scansione superiore</dt><dd>" + time("superioreOre", "superioreMinuti") + "</dd>\n" +
+            item(*unitfile::fieldByKey("giorniTotali")) + item(*unitfile::fieldByKey("oreTotali")) + "</dl>\n";
     body += "<h2>Narrazione descrittiva</h2>\n";
-    for (const std::string &line : r.narrative) {
-        if (!unitfile::isTerminator(line)) // hidden by the program too
-            body += "<p>" + escape(unitjson::toUtf8(line)) + "</p>\n";
-    }
-    body += group("Software", {22, 23, 24, 25, 26, 27, 28, 29, 30});
-    body += "<h2>Dispositivi essenziali</h2>\n<ul>\n";
+    for (const std::string &line : unitfile::shownNarrative(unit))
+        body += "<p>" + escape(cp1252::toUtf8(line)) + "</p>\n";
+    body += group(FieldSection::Software);
+    body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Devices) + "</h2>\n<ul>\n";
     bool any = false;
-    for (int p = 31; p <= 39; ++p) {
-        if (field(r, p) == "T") {
-            body += "<li>" + escape(names[static_cast<std::size_t>(p - 1)]) + "</li>\n";
+    for (int p : unitfile::positionsOf(unitfile::FieldEncoding::Flag)) {
+        if (unit.field(p) == "T") {
+            body += "<li>" + escape(unitfile::field(p).name) + "</li>\n";
             any = true;
         }
     }
     if (!any)
         body += "<li>nessuno</li>\n";
-    body += "</ul>\n" + group("Dati commerciali", {40, 41, 42, 43}) + "</main>\n";
+    body += "</ul>\n" + group(FieldSection::Commercial) + "</main>\n";
     return page(title + " — Catalogo delle unità didattiche", body);
 }
 
@@ -149,7 +151,7 @@ const char *const kSearch = R"(<script>
       row.hidden = !hit;
       if (hit) shown++;
     });
-    count.textContent = shown + (shown === 1 ? ' unità' : ' unità') + ' su ' + rows.length;
+    count.textContent = shown + ' unità su ' + rows.length;
   }
   input.addEventListener('input', filter);
   var q = new URLSearchParams(location.search).get('q');
@@ -178,14 +180,15 @@ int html(const std::string &catalogue, const std::string &folder)
         throw std::runtime_error(folder + ": impossibile creare la cartella");
     std::string rows;
     int units = 0;
-    catalogscan::scan(catalogue, [&](const catalogscan::Record &r) {
+    unitfile::scanCatalogue(catalogue, [&](const unitfile::ScannedRecord &r) {
         const std::string name = "unita-" + std::to_string(r.number) + ".html";
-        writeText(fs::path(folder) / name, unitPage(r));
-        std::string title = escape(shown(r, 1));
+        writeText(fs::path(folder) / name, unitPage(r.unit));
+        std::string title = escape(shown(r.unit, 1));
         if (title.empty())
             title = "(senza titolo)";
-        rows += "<tr><td><a href=\"" + name + "\">" + title + "</a></td><td>" + escape(shown(r, 8)) + "</td><td>" +
-                escape(shown(r, 9)) + "</td><td>" + escape(shown(r, 7)) + "</td></tr>\n";
+        const auto cell = [&](const char *key) { return "<td>" + escape(shown(r.unit, positionOf(key))) + "</td>"; };
+        rows += "<tr><td><a href=\"" + name + "\">" + title + "</a></td>" + cell("area") + cell("abilita") +
+                cell("classe") + "</tr>\n";
         ++units;
     });
     const std::string body =

@@ -2,11 +2,16 @@
 #include "commands.h"
 
 #include "errors.h"
+#include "unitformat.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,118 @@ int usage(const std::string &problem)
     return 2;
 }
 
+// What the command line gave a command: its options and plain arguments.
+struct Invocation {
+    std::map<std::string, std::string> options; // "--bom" maps to ""
+    std::vector<std::string> plain;
+
+    bool has(const std::string &option) const { return options.count(option) != 0; }
+    std::string option(const std::string &name) const
+    {
+        const auto it = options.find(name);
+        return it == options.end() ? std::string() : it->second;
+    }
+    // The catalogue a command works on: a plain argument, or --file.
+    std::string catalogue(std::size_t index) const
+    {
+        if (has("--file"))
+            return option("--file");
+        return plain.size() > index ? plain[index] : std::string(unitfile::kUnitFileName);
+    }
+};
+
+struct Option {
+    const char *name;
+    const char *valueHelp; // what its value must be; nullptr for an option without one
+};
+
+struct Command {
+    const char *name;
+    std::vector<Option> options;
+    std::size_t minPlain;
+    std::size_t maxPlain;
+    const char *plainHelp; // said when the plain arguments are too few or too many
+    // The catalogue's place among the plain arguments (or --file).
+    std::size_t catalogueIndex;
+    std::function<int(const Invocation &)> run;
+};
+
+const Option kFile{"--file", "--file vuole il nome del catalogo"};
+
+int runReplace(const Invocation &call)
+{
+    const std::string &number = call.plain[0];
+    char *end = nullptr;
+    errno = 0;
+    const long k = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || *end != '\0' || errno == ERANGE || k < 0 || k > 2147483647L)
+        return usage("«" + number + "» non è un numero di unità");
+    return udtool::replace(call.catalogue(2), static_cast<int>(k), call.plain[1]);
+}
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> table = {
+        {"check", {}, 0, 1, "check vuole al più il nome del catalogo", 0,
+         [](const Invocation &c) { return udtool::check(c.catalogue(0)); }},
+        {"list", {}, 0, 1, "list vuole al più il nome del catalogo", 0,
+         [](const Invocation &c) { return udtool::list(c.catalogue(0)); }},
+        {"export", {{"--format", "--format vuole csv o json"}, {"--bom", nullptr}}, 0, 1,
+         "export vuole al più il nome del catalogo", 0,
+         [](const Invocation &c) {
+             const std::string format = c.option("--format");
+             if (format == "csv")
+                 return udtool::exportCsv(c.catalogue(0), c.has("--bom"));
+             if (format == "json")
+                 return udtool::exportJson(c.catalogue(0), c.has("--bom"));
+             return usage("export vuole --format csv oppure --format json");
+         }},
+        {"html", {{"--out", "--out vuole una cartella"}}, 0, 1, "html vuole al più il nome del catalogo", 0,
+         [](const Invocation &c) {
+             if (!c.has("--out"))
+                 return usage("html vuole --out CARTELLA");
+             return udtool::html(c.catalogue(0), c.option("--out"));
+         }},
+        {"add", {kFile}, 1, 1, "add vuole un file JSON", 1,
+         [](const Invocation &c) { return udtool::add(c.catalogue(1), c.plain[0]); }},
+        {"replace", {kFile}, 2, 2, "replace vuole il numero dell'unità e un file JSON", 2, runReplace},
+    };
+    return table;
+}
+
+// Reads the arguments a command was given; returns false (after saying why)
+// for an option it does not take or a wrong number of arguments.
+bool parse(const Command &command, const std::vector<std::string> &args, Invocation &call, int &status)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const bool number = a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1]));
+        if (a.size() < 2 || a[0] != '-' || number) {
+            call.plain.push_back(a);
+            continue;
+        }
+        const auto option = std::find_if(command.options.begin(), command.options.end(),
+                                         [&](const Option &o) { return a == o.name; });
+        if (option == command.options.end()) {
+            status = usage("il comando " + std::string(command.name) + " non accetta l'opzione " + a);
+            return false;
+        }
+        if (!option->valueHelp) {
+            call.options[a];
+        } else if (i + 1 < args.size()) {
+            call.options[a] = args[++i];
+        } else {
+            status = usage(option->valueHelp);
+            return false;
+        }
+    }
+    if (call.plain.size() < command.minPlain || call.plain.size() > command.maxPlain) {
+        status = usage(command.plainHelp);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,84 +166,25 @@ int main(int argc, char *argv[])
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage("manca il comando");
-    const std::string command = args.front();
+    const std::string name = args.front();
     args.erase(args.begin());
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    const auto &table = commands();
+    const auto command = std::find_if(table.begin(), table.end(), [&](const Command &c) { return name == c.name; });
+    if (command == table.end())
+        return usage("comando sconosciuto «" + name + "»");
 
-    // Options with a value, then at most the expected plain arguments.
-    std::string format;
-    std::string out;
-    std::string file;
-    bool bom = false;
-    std::vector<std::string> plain;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const auto value = [&](std::string &into) {
-            if (i + 1 >= args.size())
-                return false;
-            into = args[++i];
-            return true;
-        };
-        if (a == "--format") {
-            if (!value(format))
-                return usage("--format vuole csv o json");
-        } else if (a == "--out") {
-            if (!value(out))
-                return usage("--out vuole una cartella");
-        } else if (a == "--file") {
-            if (!value(file))
-                return usage("--file vuole il nome del catalogo");
-        } else if (a == "--bom") {
-            bom = true;
-        } else if (a.size() > 1 && a[0] == '-' && !(a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1])))) {
-            return usage("opzione sconosciuta " + a);
-        } else {
-            plain.push_back(a);
-        }
-    }
-
+    Invocation call;
+    int status = 0;
+    if (!parse(*command, args, call, status))
+        return status;
     // The file a read or write failure concerns.
-    std::string subject = plain.empty() ? "invio.dat" : plain[0];
-    if (command == "add" || command == "replace")
-        subject = file.empty() ? "invio.dat" : file;
+    const std::string subject = call.catalogue(command->catalogueIndex);
     try {
-        if (command == "check" || command == "list") {
-            if (plain.size() > 1)
-                return usage("troppi argomenti");
-            const std::string catalogue = plain.empty() ? "invio.dat" : plain[0];
-            return command == "check" ? udtool::check(catalogue) : udtool::list(catalogue);
-        }
-        if (command == "export") {
-            if (format != "csv" && format != "json")
-                return usage("export vuole --format csv oppure --format json");
-            if (plain.size() > 1)
-                return usage("troppi argomenti");
-            return udtool::exportAll(plain.empty() ? "invio.dat" : plain[0], format, bom);
-        }
-        if (command == "html") {
-            if (out.empty())
-                return usage("html vuole --out CARTELLA");
-            if (plain.size() > 1)
-                return usage("troppi argomenti");
-            return udtool::html(plain.empty() ? "invio.dat" : plain[0], out);
-        }
-        if (command == "add") {
-            if (plain.size() != 1)
-                return usage("add vuole un file JSON");
-            return udtool::add(file.empty() ? "invio.dat" : file, plain[0]);
-        }
-        if (command == "replace") {
-            if (plain.size() != 2)
-                return usage("replace vuole il numero dell'unità e un file JSON");
-            char *end = nullptr;
-            const long k = std::strtol(plain[0].c_str(), &end, 10);
-            if (!end || *end != '\0' || k < 0 || k > 2147483647L)
-                return usage("«" + plain[0] + "» non è un numero di unità");
-            return udtool::replace(file.empty() ? "invio.dat" : file, static_cast<int>(k), plain[1]);
-        }
+        return command->run(call);
     } catch (const unitfile::IoError &e) {
         std::fprintf(stderr, "udtool: %s: %s\n", subject.c_str(), e.what());
         return 2;
@@ -134,5 +192,4 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "udtool: %s\n", e.what());
         return 2;
     }
-    return usage("comando sconosciuto «" + command + "»");
 }

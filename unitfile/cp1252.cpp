@@ -13,13 +13,43 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Each byte's character as UTF-8: at most three bytes.
+struct Utf8Char {
+    char bytes[3];
+    unsigned char size;
+};
+
+constexpr char16_t unicodeOf(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
+constexpr std::array<Utf8Char, 256> makeUtf8Table()
+{
+    std::array<Utf8Char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = unicodeOf(static_cast<unsigned char>(b));
+        Utf8Char &u = table[static_cast<std::size_t>(b)];
+        if (c < 0x80) {
+            u = {{static_cast<char>(c), 0, 0}, 1};
+        } else if (c < 0x800) {
+            u = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+        } else {
+            u = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (c & 0x3F))},
+                 3};
+        }
+    }
+    return table;
+}
+
+constexpr std::array<Utf8Char, 256> kUtf8 = makeUtf8Table();
+
 } // namespace
 
 char16_t toUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHigh[byte - 0x80];
-    return byte;
+    return unicodeOf(byte);
 }
 
 int fromUnicode(char32_t ch)
@@ -64,6 +94,49 @@ bool encodable(std::u16string_view text)
     for (char16_t ch : text) {
         if (fromUnicode(ch) < 0)
             return false;
+    }
+    return true;
+}
+
+std::string toUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char b : bytes) {
+        const Utf8Char &u = kUtf8[static_cast<unsigned char>(b)];
+        out.append(u.bytes, u.size);
+    }
+    return out;
+}
+
+bool fromUtf8(std::string_view utf8, std::string &bytes)
+{
+    bytes.clear();
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i++]);
+        char32_t c = lead;
+        int extra = 0;
+        if (lead >= 0x80) {
+            if ((lead & 0xE0) == 0xC0)
+                extra = 1;
+            else if ((lead & 0xF0) == 0xE0)
+                extra = 2;
+            else if ((lead & 0xF8) == 0xF0)
+                extra = 3;
+            else
+                return false;
+            c = lead & (0x3F >> extra);
+        }
+        for (; extra > 0; --extra, ++i) {
+            if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        }
+        const int byte = fromUnicode(c);
+        if (byte < 0)
+            return false;
+        bytes.push_back(static_cast<char>(byte));
     }
     return true;
 }

@@ -24,4 +24,11 @@ std::string encode(std::u16string_view text);
 // True when every character of text has a Windows-1252 byte.
 bool encodable(std::u16string_view text);
 
+// Bytes to UTF-8, one character per byte.
+std::string toUtf8(std::string_view bytes);
+
+// UTF-8 to bytes. False, with bytes unspecified, when the text is not UTF-8
+// or holds a character with no Windows-1252 byte.
+bool fromUtf8(std::string_view utf8, std::string &bytes);
+
 } // namespace cp1252

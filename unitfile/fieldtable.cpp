@@ -1,63 +1,129 @@
 #include "fieldtable.h"
 
+#include "errors.h"
+#include "optionvalue.h"
+
+#include <stdexcept>
+
 namespace unitfile {
 
 const std::array<FieldSpec, kFieldCount> &fieldTable()
 {
-    using W = FieldWindow;
     using E = FieldEncoding;
+    using S = FieldSection;
     static const std::array<FieldSpec, kFieldCount> table = {{
-        {1, W::Main, "cbtitoli", "Titolo unità", E::Text},
-        {2, W::Main, "Edit1", "Codice della scuola", E::Text},
-        {3, W::Main, "Edit2", "Anno Scol.", E::Text},
-        {4, W::Main, "Edit3", "Data compilaz.", E::Text},
-        {5, W::Main, "Edit4", "Nominativo compilatore", E::Text},
-        {6, W::Main, "CBtiphand", "Tipologia Handicap", E::Text},
-        {7, W::Main, "Edit5", "Classe/sez", E::Text},
-        {8, W::Main, "CBarea", "Area di intervento", E::Text},
-        {9, W::Main, "CBabilita", "Abilità che si vuole  stimolare/potenziare", E::Text},
-        {10, W::Main, "CBspazi", "Spazio utilizzato significativo", E::Text},
-        {11, W::Main, "CBstrum", "Strumenti significativi", E::Text},
-        {12, W::Main, "CBmodalita", "Modalità di lavoro", E::Text},
-        {13, W::Main, "mesgh", "Scansione giornaliera, ore", E::Masked, 2},
-        {14, W::Main, "mesgm", "Scansione giornaliera, minuti", E::Masked, 2},
-        {15, W::Main, "messh", "Scansione settimanale, ore", E::Masked, 2},
+        {1, "titolo", "Titolo unità", "Titolo unità", E::Text, S::Title},
+        {2, "codiceScuola", "Codice della scuola", "Codice della scuola", E::Text, S::School},
+        {3, "annoScolastico", "Anno Scol.", "Anno Scol.", E::Text, S::School},
+        {4, "dataCompilazione", "Data compilaz.", "Data compilaz.", E::Text, S::School},
+        {5, "compilatore", "Nominativo compilatore", "Nominativo compilatore", E::Text, S::School},
+        {6, "tipologiaHandicap", "Tipologia Handicap", "Tipologia Handicap", E::Text, S::Pupil},
+        {7, "classe", "Classe/sez", "Classe/sez", E::Text, S::Pupil},
+        {8, "area", "Area di intervento", "Area di intervento", E::Text, S::Teaching},
+        {9, "abilita", "Abilità che si vuole  stimolare/potenziare", "Abilità che si vuole  stimolare/potenziare",
+         E::Text, S::Teaching},
+        {10, "spazio", "Spazio utilizzato significativo", "Spazio utilizzato significativo", E::Text, S::Teaching},
+        {11, "strumenti", "Strumenti significativi", "Strumenti significativi", E::Text, S::Teaching},
+        {12, "modalita", "Modalità di lavoro", "Modalità di lavoro", E::Text, S::Teaching},
+        {13, "giornalieraOre", "Scansione giornaliera, ore", "Scansione giornaliera, ore", E::Masked, S::Timing, 2},
+        {14, "giornalieraMinuti", "Scansione giornaliera, minuti", "Scansione giornaliera, minuti", E::Masked,
+         S::Timing, 2},
+        {15, "settimanaleOre", "Scansione settimanale, ore", "Scansione settimanale, ore", E::Masked, S::Timing, 2},
         // Stored files carry the daily minutes here a second time; the weekly
         // minutes box is neither written nor read, and other copies rely on it.
-        {16, W::Main, "mesgm", "Scansione giornaliera, minuti", E::Masked, 2},
-        {17, W::Main, "mesmh", "Scansione superiore, ore", E::Masked, 2},
-        {18, W::Main, "mesmm", "Scansione superiore, minuti", E::Masked, 2},
-        {19, W::Main, "megc", "Giorni totali", E::Masked, 3},
-        {20, W::Main, "metl", "Ore totali", E::Masked, 4},
-        {21, W::Main, "lavoro", "Lavoro prodotto", E::Text},
-        {22, W::Software, "nome", "Nome del prodotto", E::Text},
-        {23, W::Software, "rgaut", "Autoprodotto", E::Option, 0, {"Si", "No"}},
-        {24, W::Software, "autore", "Autore", E::Text},
-        {25, W::Software, "rglin", "Lingua", E::Option, 0,
+        {16, "giornalieraMinutiRipetuti", "Scansione giornaliera, minuti",
+         "Scansione giornaliera, minuti (ripetizione)", E::Masked, S::Timing, 2},
+        {17, "superioreOre", "Scansione superiore, ore", "Scansione superiore, ore", E::Masked, S::Timing, 2},
+        {18, "superioreMinuti", "Scansione superiore, minuti", "Scansione superiore, minuti", E::Masked, S::Timing, 2},
+        {19, "giorniTotali", "Giorni totali", "Giorni totali", E::Masked, S::Timing, 3},
+        {20, "oreTotali", "Ore totali", "Ore totali", E::Masked, S::Timing, 4},
+        {21, "lavoro", "Lavoro prodotto", "Lavoro prodotto", E::Text, S::Teaching},
+        {22, "nomeProdotto", "Nome del prodotto", "Nome del prodotto", E::Text, S::Software},
+        {23, "autoprodotto", "Autoprodotto", "Autoprodotto", E::Option, S::Software, 0, {"Si", "No"}},
+        {24, "autore", "Autore", "Autore", E::Text, S::Software},
+        {25, "lingua", "Lingua", "Lingua", E::Option, S::Software, 0,
          {"Italiana", "Inglese", "Francese", "Spagnola", "Altro"}},
-        {26, W::Software, "rgram", "Memoria RAM", E::Option, 0,
+        {26, "ram", "Memoria RAM", "Memoria RAM", E::Option, S::Software, 0,
          {"4Mb", "8Mb", "16Mb", "32Mb", "Superiore"}},
-        {27, W::Software, "rgcpu", "Processore", E::Option, 0, {"386", "486", "Pentium"}},
-        {28, W::Software, "rgos", "Sistema ooperativo", E::Option, 0,
+        {27, "processore", "Processore", "Processore", E::Option, S::Software, 0, {"386", "486", "Pentium"}},
+        {28, "sistemaOperativo", "Sistema ooperativo", "Sistema ooperativo", E::Option, S::Software, 0,
          {"MS-DOS", "WIN 3.X", "WIN 95/98", "WIN NT", "ALTRO"}},
-        {29, W::Software, "rgcat", "Categoria", E::Option, 0,
+        {29, "categoria", "Categoria", "Categoria", E::Option, S::Software, 0,
          {"Educativo", "Gioco", "Programma autore", "Altro"}},
-        {30, W::Software, "rgsup", "Supporto", E::Option, 0, {"Floppy disk", "CD Rom", "Hard Disk"}},
-        {31, W::Software, "cbess", "Scheda audio", E::Flag},
-        {32, W::Software, "cbest", "Stampante", E::Flag},
-        {33, W::Software, "cbesv", "Sintesi vocale", E::Flag},
-        {34, W::Software, "cbetg", "Tavoletta grafica", E::Flag},
-        {35, W::Software, "cbett", "Tavoletta tattile", E::Flag},
-        {36, W::Software, "cbedd", "Dispositivi per disabili motori", E::Flag},
-        {37, W::Software, "cbefd", "Fotocamera digitale", E::Flag},
-        {38, W::Software, "cbecn", "Cinepresa", E::Flag},
-        {39, W::Software, "cbemc", "Microfono", E::Flag},
-        {40, W::Software, "distributore", "Distributore", E::Text},
-        {41, W::Software, "anno", "Anno di edizione", E::Text},
-        {42, W::Software, "costo", "Costo ", E::Text},
-        {43, W::Software, "indirizzo", "Indirizzo/Tel", E::Text},
+        {30, "supporto", "Supporto", "Supporto", E::Option, S::Software, 0, {"Floppy disk", "CD Rom", "Hard Disk"}},
+        {31, "schedaAudio", "Scheda audio", "Scheda audio", E::Flag, S::Devices},
+        {32, "stampante", "Stampante", "Stampante", E::Flag, S::Devices},
+        {33, "sintesiVocale", "Sintesi vocale", "Sintesi vocale", E::Flag, S::Devices},
+        {34, "tavolettaGrafica", "Tavoletta grafica", "Tavoletta grafica", E::Flag, S::Devices},
+        {35, "tavolettaTattile", "Tavoletta tattile", "Tavoletta tattile", E::Flag, S::Devices},
+        {36, "dispositiviMotori", "Dispositivi per disabili motori", "Dispositivi per disabili motori", E::Flag,
+         S::Devices},
+        {37, "fotocamera", "Fotocamera digitale", "Fotocamera digitale", E::Flag, S::Devices},
+        {38, "cinepresa", "Cinepresa", "Cinepresa", E::Flag, S::Devices},
+        {39, "microfono", "Microfono", "Microfono", E::Flag, S::Devices},
+        {40, "distributore", "Distributore", "Distributore", E::Text, S::Commercial},
+        {41, "annoEdizione", "Anno di edizione", "Anno di edizione", E::Text, S::Commercial},
+        {42, "costo", "Costo ", "Costo", E::Text, S::Commercial},
+        {43, "indirizzo", "Indirizzo/Tel", "Indirizzo/Tel", E::Text, S::Commercial},
     }};
     return table;
+}
+
+const FieldSpec &field(int position)
+{
+    if (position < 1 || position > kFieldCount)
+        throw std::out_of_range("field position " + std::to_string(position));
+    return fieldTable()[static_cast<std::size_t>(position - 1)];
+}
+
+const FieldSpec *fieldByKey(std::string_view key)
+{
+    for (const FieldSpec &f : fieldTable()) {
+        if (key == f.key)
+            return &f;
+    }
+    return nullptr;
+}
+
+const std::vector<int> &positionsOf(FieldEncoding encoding)
+{
+    static const auto byEncoding = [] {
+        std::array<std::vector<int>, 4> out;
+        for (const FieldSpec &f : fieldTable())
+            out[static_cast<std::size_t>(f.encoding)].push_back(f.position);
+        return out;
+    }();
+    return byEncoding[static_cast<std::size_t>(encoding)];
+}
+
+const char *sectionHeading(FieldSection section)
+{
+    switch (section) {
+    case FieldSection::Title: return "";
+    case FieldSection::School: return "Dati scuola";
+    case FieldSection::Pupil: return "Dati alunno";
+    case FieldSection::Teaching: return "Unità didattica";
+    case FieldSection::Timing: return "Tempi";
+    case FieldSection::Software: return "Software";
+    case FieldSection::Devices: return "Dispositivi essenziali";
+    case FieldSection::Commercial: return "Dati commerciali";
+    }
+    return "";
+}
+
+std::string_view optionText(int position, std::string_view line)
+{
+    std::int32_t value = 0;
+    try {
+        value = parseOptionValue(line);
+    } catch (const ConvertError &) {
+        return {};
+    }
+    const auto &options = field(position).options;
+    if (value < 0 || options.empty())
+        return {};
+    const auto last = static_cast<std::int32_t>(options.size()) - 1;
+    return options[static_cast<std::size_t>(value > last ? last : value)];
 }
 
 } // namespace unitfile

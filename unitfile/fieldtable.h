@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -9,22 +8,42 @@
 
 namespace unitfile {
 
-enum class FieldWindow { Main, Software };
 enum class FieldEncoding { Text, Masked, Option, Flag };
 
-// One line of a unit record: where its value lives on screen and how it is
-// stored. Labels and option texts are UTF-8, as shown to the user.
+// The parts of a unit that its fields are shown and printed under.
+enum class FieldSection { Title, School, Pupil, Teaching, Timing, Software, Devices, Commercial };
+
+// One line of a unit record: what it means and how it is stored. Texts are
+// UTF-8, as shown to the user.
 struct FieldSpec {
-    int position;              // 1..43, the line after the marker
-    FieldWindow window;
-    const char *control;       // the object name of the control holding it
-    const char *label;         // the caption shown next to or around it
+    int position;            // 1..43, the line after the marker
+    const char *key;         // the name code refers to it by
+    const char *label;       // the caption shown next to or around its control
+    const char *name;        // unique among the fields; the name exports use
     FieldEncoding encoding;
-    int width = 0;             // positions of a masked box
+    FieldSection section;
+    int width = 0;           // positions of a masked box
     std::vector<const char *> options = {}; // option texts of an option group
 };
 
 // The 43 positions in file order; fieldTable()[p - 1] is position p.
 const std::array<FieldSpec, kFieldCount> &fieldTable();
+
+// Position p (1..43); throws std::out_of_range for any other.
+const FieldSpec &field(int position);
+
+// The field of that key, or nullptr.
+const FieldSpec *fieldByKey(std::string_view key);
+
+// The positions stored with that encoding, in file order.
+const std::vector<int> &positionsOf(FieldEncoding encoding);
+
+// The heading a section is shown under ("" for the title).
+const char *sectionHeading(FieldSection section);
+
+// The text of an option line for position p's group: the option it selects
+// as the program loads it (an index past the last selects the last), or ""
+// when it selects none or is not a number.
+std::string_view optionText(int position, std::string_view line);
 
 } // namespace unitfile

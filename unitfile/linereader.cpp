@@ -4,12 +4,11 @@
 #include "filenames.h"
 #include "unitformat.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace unitfile {
 namespace {
-constexpr char kEofByte = 0x1A;
 
 // The last CR in [from, to), or nullptr.
 const char *lastCr(const char *from, const char *to)
@@ -23,27 +22,23 @@ const char *lastCr(const char *from, const char *to)
 } // namespace
 
 LineReader::LineReader(const std::string &fileName, std::size_t chunkSize)
+    : LineReader(std::make_unique<InputFile>(resolveFileName(fileName)), chunkSize)
 {
-    errno = 0;
-    m_file = std::fopen(resolveFileName(fileName).c_str(), "rb");
-    if (!m_file)
-        throwFromErrno();
-    // Our own buffer is the only one: stdio would copy every byte once more.
-    std::setvbuf(m_file, nullptr, _IONBF, 0);
-    m_buffer.resize(chunkSize > 0 ? chunkSize : kDefaultChunk);
 }
 
-LineReader::~LineReader()
+LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunkSize)
+    : m_source(std::move(source)), m_sourceSize(m_source->size())
 {
-    close();
+    // A small file needs no large buffer; one that grows meanwhile is read in more chunks.
+    const std::size_t chunk = chunkSize > 0 ? chunkSize : kDefaultChunk;
+    m_buffer.resize(static_cast<std::size_t>(std::min<long long>(static_cast<long long>(chunk), m_sourceSize + 1)));
 }
+
+LineReader::~LineReader() = default;
 
 void LineReader::close()
 {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_source.reset();
 }
 
 // Replaces the consumed part of the buffer with the next chunk. Returns false
@@ -53,17 +48,13 @@ bool LineReader::fill()
     // Loops only when a chunk held nothing but the LF of a CR LF pair.
     for (;;) {
         m_begin = m_end = 0;
-        if (m_sawEof || !m_file)
+        if (m_sawEof || !m_source)
             return false;
-        errno = 0;
-        const std::size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
-        if (n < m_buffer.size()) {
-            if (std::ferror(m_file))
-                throwFromErrno();
+        const std::size_t n = m_source->read(m_buffer.data(), m_buffer.size());
+        if (n < m_buffer.size())
             m_sawEof = true;
-        }
         m_end = n;
-        if (const void *stop = std::memchr(m_buffer.data(), kEofByte, n)) {
+        if (const void *stop = std::memchr(m_buffer.data(), kCtrlZ, n)) {
             m_end = static_cast<std::size_t>(static_cast<const char *>(stop) - m_buffer.data());
             m_sawEof = true;
         }

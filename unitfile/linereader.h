@@ -1,10 +1,12 @@
 #pragma once
 
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "inputfile.h"
 
 namespace unitfile {
 
@@ -27,6 +29,7 @@ public:
 
     // Opens the file (found as resolveFileName finds it); throws IoError.
     explicit LineReader(const std::string &fileName, std::size_t chunkSize = kDefaultChunk);
+    explicit LineReader(std::unique_ptr<ByteSource> source, std::size_t chunkSize = kDefaultChunk);
     ~LineReader();
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
@@ -68,6 +71,8 @@ public:
 
     // Bytes of readable content consumed so far (line ends included).
     long long position() const { return m_consumed; }
+    // The number of bytes of the source, readable or not.
+    long long sourceSize() const { return m_sourceSize; }
 
     void close();
 
@@ -79,7 +84,8 @@ private:
     void echoLine(std::string_view line);
     void echoRange(std::size_t from, std::size_t to);
 
-    std::FILE *m_file = nullptr;
+    std::unique_ptr<ByteSource> m_source;
+    long long m_sourceSize = 0;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;       // first unread byte in m_buffer
     std::size_t m_end = 0;         // end of valid bytes in m_buffer

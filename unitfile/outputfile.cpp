@@ -1,9 +1,10 @@
 #include "outputfile.h"
 
 #include "errors.h"
+#include "inputfile.h"
 
 #include <cerrno>
-#include <fstream>
+#include <algorithm>
 #include <vector>
 
 #ifdef _WIN32
@@ -38,12 +39,6 @@ void OutputFile::write(std::string_view bytes)
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
         throwFromErrno();
-}
-
-void OutputFile::writeLine(std::string_view line)
-{
-    write(line);
-    write("\r\n");
 }
 
 void OutputFile::flushToDisk()
@@ -98,44 +93,18 @@ void OutputFile::seekTo(long long offset)
         throwFromErrno();
 }
 
-std::string readBytes(const std::string &path, long long offset, std::size_t count)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw IoError(kFileNotFound);
-    in.seekg(offset);
-    std::string bytes(count, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 void copyBytes(const std::string &path, long long count, OutputFile &out)
 {
-    errno = 0;
-    std::FILE *in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        throwFromErrno();
+    InputFile in(path);
     std::vector<char> buffer(kBuffer);
-    bool failed = false;
     while (count > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(count, static_cast<long long>(buffer.size())));
-        const std::size_t n = std::fread(buffer.data(), 1, want, in);
-        if (n == 0) {
-            failed = std::ferror(in) != 0;
+        const std::size_t n = in.read(buffer.data(), want);
+        if (n == 0)
             break;
-        }
-        try {
-            out.write(std::string_view(buffer.data(), n));
-        } catch (...) {
-            std::fclose(in);
-            throw;
-        }
+        out.write(std::string_view(buffer.data(), n));
         count -= static_cast<long long>(n);
     }
-    std::fclose(in);
-    if (failed)
-        throw IoError(kDeviceFault);
 }
 
 void syncDirectory(const std::string &directory)

@@ -21,7 +21,6 @@ public:
     OutputFile &operator=(const OutputFile &) = delete;
 
     void write(std::string_view bytes);
-    void writeLine(std::string_view line);
 
     // Puts everything written on the disk itself, so it survives a crash.
     void flushToDisk();
@@ -36,9 +35,6 @@ public:
 private:
     std::FILE *m_file = nullptr;
 };
-
-// The file's bytes from offset on (at most count of them).
-std::string readBytes(const std::string &path, long long offset, std::size_t count);
 
 // Writes the first count bytes of the file at path to out.
 void copyBytes(const std::string &path, long long count, OutputFile &out);

@@ -1,41 +1,50 @@
 #include "recordreader.h"
 
-#include "linereader.h"
-
 namespace unitfile {
 
-RecordLines readRecord(const std::string &fileName, int k)
+RecordRead readRecord(LineReader &reader, int k)
 {
-    RecordLines record;
-    LineReader reader(fileName);
+    RecordRead record;
+    Unit &unit = record.unit;
+    unit.marker.clear();
+    unit.terminator.clear();
 
     // A counter that has passed k never comes back to it, so the end of the
     // content is the only other way out.
     for (int counter = -1; counter != k; ++counter) {
         if (!reader.skipToMarker())
             return record;
+        if (counter + 1 == k)
+            unit.marker.assign(reader.markerLine());
     }
 
-    record.status = RecordLines::Status::Incomplete;
-    record.fields.reserve(kFieldCount);
+    record.status = RecordRead::Status::Incomplete;
+    unit.fields.reserve(kFieldCount);
     try {
         for (int p = 1; p <= kFieldCount; ++p)
-            record.fields.emplace_back(reader.readLine());
+            unit.fields.emplace_back(reader.readLine());
         for (;;) {
             if (reader.atEnd())
                 return record;
             const std::string_view line = reader.readLine();
-            if (line.size() == 1 && line[0] == kTerminator)
+            if (line.size() == 1 && line[0] == kTerminator) {
+                unit.terminator.assign(line);
                 break;
-            if (!isTerminator(line))
-                record.narrative.emplace_back(line);
+            }
+            unit.narrative.emplace_back(line);
         }
     } catch (const IoError &e) {
         record.error = e;
         return record;
     }
-    record.status = RecordLines::Status::Found;
+    record.status = RecordRead::Status::Found;
     return record;
+}
+
+RecordRead readRecord(const std::string &fileName, int k)
+{
+    LineReader reader(fileName);
+    return readRecord(reader, k);
 }
 
 } // namespace unitfile

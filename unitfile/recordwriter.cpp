@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "filenames.h"
+#include "inputfile.h"
 #include "linereader.h"
 #include "outputfile.h"
 #include "unitformat.h"
@@ -20,51 +21,53 @@ namespace fs = std::filesystem;
 namespace unitfile {
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kCtrlZWindow = 128;
-
-void checkValues(const std::vector<std::string> &values, const std::vector<std::string> &narrative,
-                 const RecordForm &form)
+const std::string &terminatorOf(const Unit &unit)
 {
-    if (values.size() != static_cast<std::size_t>(kFieldCount) + 1)
-        throw std::invalid_argument("a record has 44 values");
+    static const std::string plain(1, kTerminator);
+    return unit.terminator.empty() ? plain : unit.terminator;
+}
+
+void checkUnit(const Unit &unit)
+{
+    if (unit.fields.size() != static_cast<std::size_t>(kFieldCount))
+        throw std::invalid_argument("a record has 43 fields");
     const auto oneLine = [](const std::string &s) { return s.find('\r') == std::string::npos; };
-    if (!isTerminator(form.terminator) || !oneLine(form.terminator) || !isMarker(values[0]) || !oneLine(values[0]))
+    const std::string &terminator = terminatorOf(unit);
+    if (!isTerminator(terminator) || !oneLine(terminator) || !isMarker(unit.marker) || !oneLine(unit.marker))
         throw std::invalid_argument("a record opens with a marker line and ends with a terminator line");
-    for (std::size_t p = 1; p < values.size(); ++p) {
-        if (values[p].find('\r') != std::string::npos)
-            throw SaveRefused(SaveRefused::Reason::LineEndInValue, static_cast<int>(p));
+    for (int p = 1; p <= kFieldCount; ++p) {
+        if (!oneLine(unit.field(p)))
+            throw SaveRefused(SaveRefused::Reason::LineEndInValue, p);
     }
-    for (const std::string &line : narrative) {
-        if (line.find('\r') != std::string::npos)
+    for (const std::string &line : unit.narrative) {
+        if (!oneLine(line))
             throw SaveRefused(SaveRefused::Reason::LineEndInValue, kFieldCount + 1);
     }
 }
 
-// The record's lines after its marker: fields, non-blank narrative, terminator.
+// The record's lines after its marker: fields, then the narrative lines
+// (blank ones left out unless the form keeps them).
 template <typename Emit>
-void emitBody(const std::vector<std::string> &values, const std::vector<std::string> &narrative,
-              const RecordForm &form, Emit &&emit)
+void emitBody(const Unit &unit, const RecordForm &form, Emit &&emit)
 {
-    for (std::size_t p = 1; p < values.size(); ++p)
-        emit(values[p]);
-    for (const std::string &line : narrative) {
+    for (const std::string &value : unit.fields)
+        emit(value);
+    for (const std::string &line : unit.narrative) {
         if (form.keepBlankNarrativeLines || !isBlank(line))
             emit(line);
     }
 }
 
-std::string recordBytes(const std::vector<std::string> &values, const std::vector<std::string> &narrative,
-                        const RecordForm &form)
+std::string recordBytes(const Unit &unit, const RecordForm &form)
 {
     std::string bytes;
     const auto emit = [&bytes](std::string_view line) {
         bytes.append(line);
         bytes.append("\r\n");
     };
-    emit(values[0]);
-    emitBody(values, narrative, form, emit);
-    emit(form.terminator);
+    emit(unit.marker);
+    emitBody(unit, form, emit);
+    emit(terminatorOf(unit));
     return bytes;
 }
 
@@ -80,27 +83,18 @@ long long fileSize(const std::string &path)
 // Where the first Ctrl-Z of the file lies before offset limit, or -1.
 long long firstCtrlZBefore(const std::string &path, long long limit)
 {
-    errno = 0;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throwFromErrno();
+    InputFile in(path);
     std::vector<char> buffer(LineReader::kDefaultChunk);
-    long long offset = 0;
-    long long found = -1;
-    while (offset < limit && found < 0) {
+    for (long long offset = 0; offset < limit;) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(limit - offset, buffer.size()));
-        const std::size_t n = std::fread(buffer.data(), 1, want, f);
+        const std::size_t n = in.read(buffer.data(), want);
         if (n == 0)
             break;
         if (const void *hit = std::memchr(buffer.data(), kCtrlZ, n))
-            found = offset + (static_cast<const char *>(hit) - buffer.data());
+            return offset + (static_cast<const char *>(hit) - buffer.data());
         offset += static_cast<long long>(n);
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        throw IoError(kDeviceFault);
-    return found;
+    return -1;
 }
 
 // A name for the new content beside the file, unlikely to be in use.
@@ -137,8 +131,7 @@ void replaceAtomically(const std::string &path, Write &&write)
     }
 }
 
-WriteOutcome append(const std::string &path, const std::vector<std::string> &values,
-                    const std::vector<std::string> &narrative, const RecordForm &form)
+WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm &form)
 {
     OutputFile out(path, OutputFile::Mode::Update); // the file must exist
     const long long size = fileSize(path);
@@ -156,7 +149,7 @@ WriteOutcome append(const std::string &path, const std::vector<std::string> &val
                                          : before.back() == '\r' ||
                                                (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
     std::string bytes = endsLine ? std::string() : std::string("\r\n");
-    bytes += recordBytes(values, narrative, form);
+    bytes += recordBytes(unit, form);
 
     if (cut < size) {
         // Dropping the Ctrl-Z and what follows it rewrites the file's end:
@@ -182,8 +175,7 @@ WriteOutcome append(const std::string &path, const std::vector<std::string> &val
     return {};
 }
 
-WriteOutcome replace(int k, const std::string &path, const std::vector<std::string> &values,
-                     const std::vector<std::string> &narrative, const RecordForm &form)
+WriteOutcome replace(int k, const std::string &path, const Unit &unit, const RecordForm &form)
 {
     WriteOutcome outcome;
     LineReader in(path);
@@ -209,7 +201,7 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
             }
             replaced = true;
             in.setEcho(nullptr);
-            lines.line(values[0]);
+            lines.line(unit.marker);
             // The old record's lines are dropped up to its terminator. A
             // damaged record may run into the next one: that record's marker
             // ends the old one there, so that no other unit is lost with it.
@@ -219,7 +211,7 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
                 if (isMarker(old))
                     nextMarker = std::string(old);
             }
-            emitBody(values, narrative, form, [&lines](std::string_view line) { lines.line(line); });
+            emitBody(unit, form, [&lines](std::string_view line) { lines.line(line); });
             bool terminated = false;
             while (!nextMarker && !in.atEnd()) {
                 const std::string_view old = in.readLine();
@@ -233,7 +225,7 @@ WriteOutcome replace(int k, const std::string &path, const std::vector<std::stri
             }
             if (!terminated) {
                 outcome.oldRecordIncomplete = true;
-                lines.line(form.terminator);
+                lines.line(terminatorOf(unit));
             }
             if (nextMarker) {
                 ++counter;
@@ -268,12 +260,11 @@ SaveRefused::SaveRefused(Reason reason, int position)
 {
 }
 
-WriteOutcome writeRecord(int k, const std::string &fileName, const std::vector<std::string> &values,
-                         const std::vector<std::string> &narrative, const RecordForm &form)
+WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form)
 {
-    checkValues(values, narrative, form);
+    checkUnit(unit);
     const std::string path = resolveFileName(fileName);
-    return k == -1 ? append(path, values, narrative, form) : replace(k, path, values, narrative, form);
+    return k == -1 ? append(path, unit, form) : replace(k, path, unit, form);
 }
 
 } // namespace unitfile

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "errors.h"
-#include <vector>
+#include "unit.h"
 
 namespace unitfile {
 
@@ -35,12 +35,11 @@ struct WriteOutcome {
 // exactly as it was read (the program itself always writes the defaults).
 struct RecordForm {
     bool keepBlankNarrativeLines = false;
-    std::string terminator = std::string(1, '\xA7');
 };
 
-// Stores a unit in the catalogue file. values[0] is the marker and
-// values[1..43] the field values; narrative holds the narrative's lines as
-// shown, of which the blank ones are left out.
+// Stores a unit in the catalogue file: its marker line, its 43 fields, its
+// narrative lines as shown, of which the blank ones are left out, and its
+// terminator line (a plain one when it has none).
 //  - k == -1 appends the record at the end of the file, which must exist (a
 //    Ctrl-Z among its last 128 bytes cuts it there first, and a last line
 //    without a line end is ended first).
@@ -49,7 +48,6 @@ struct RecordForm {
 // The file is either left as it was or holds the whole new content, at every
 // moment: a failure part-way leaves it unchanged. Throws IoError or
 // SaveRefused.
-WriteOutcome writeRecord(int k, const std::string &fileName, const std::vector<std::string> &values,
-                         const std::vector<std::string> &narrative, const RecordForm &form = {});
+WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form = {});
 
 } // namespace unitfile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace unitfile {
@@ -7,6 +8,10 @@ namespace unitfile {
 inline constexpr char kMarker = '\xE7';     // a line of this byte opens a record
 inline constexpr char kTerminator = '\xA7'; // a line of this byte closes it
 inline constexpr int kFieldCount = 43;      // field lines after the marker
+inline constexpr char kCtrlZ = '\x1A';       // ends the readable content of a file
+// An append cuts the file at a Ctrl-Z among its last bytes, as editors of the
+// catalogue's home platform leave one there.
+inline constexpr std::size_t kCtrlZWindow = 128;
 
 inline constexpr const char *kUnitFileName = "invio.dat";
 inline constexpr const char *kScratchFileName = "temp.tmp";

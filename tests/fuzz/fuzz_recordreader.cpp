@@ -1,12 +1,11 @@
 // Any bytes as a catalogue and any record number: the loader ends, and what it
 // finds agrees with reading the file line by line.
-#include "fuzzfile.h"
 #include "linereader.h"
 #include "recordreader.h"
 #include "unitformat.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -14,24 +13,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     // The first byte picks the record: -2 .. 5.
     const int k = static_cast<int>(data[0] % 8) - 2;
-    writeInput(fuzzPath("invio.dat"), data + 1, size - 1);
-    const unitfile::RecordLines record = unitfile::readRecord(fuzzPath("invio.dat"), k);
+    const std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
+    unitfile::LineReader recordReader(std::make_unique<unitfile::MemorySource>(input));
+    const unitfile::RecordRead record = unitfile::readRecord(recordReader, k);
 
     // The same, line by line.
-    unitfile::LineReader reader(fuzzPath("invio.dat"));
+    unitfile::LineReader reader(std::make_unique<unitfile::MemorySource>(input));
     bool found = k == -1;
+    std::string marker;
     for (int counter = -1; !found && !reader.atEnd();) {
-        if (unitfile::isMarker(reader.readLine()) && ++counter == k)
+        const std::string line(reader.readLine());
+        if (unitfile::isMarker(line) && ++counter == k) {
             found = true;
+            marker = line;
+        }
     }
     if (!found) {
-        if (record.status != unitfile::RecordLines::Status::NotFound)
+        if (record.status != unitfile::RecordRead::Status::NotFound)
             std::abort();
         return 0;
     }
-    if (record.fields.size() != unitfile::kFieldCount)
+    if (record.unit.marker != marker || record.unit.fields.size() != unitfile::kFieldCount)
         std::abort();
-    for (const std::string &field : record.fields) {
+    for (const std::string &field : record.unit.fields) {
         if (std::string(reader.readLine()) != field)
             std::abort();
     }
@@ -43,12 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ended = true;
             break;
         }
-        if (!unitfile::isTerminator(line))
-            narrative.push_back(line);
+        narrative.push_back(line);
     }
-    if (narrative != record.narrative)
+    if (narrative != record.unit.narrative)
         std::abort();
-    if ((record.status == unitfile::RecordLines::Status::Found) != ended)
+    if ((record.status == unitfile::RecordRead::Status::Found) != ended || ended == record.unit.terminator.empty())
         std::abort();
     return 0;
 }

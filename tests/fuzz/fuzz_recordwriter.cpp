@@ -28,18 +28,20 @@ void require(bool condition)
         std::abort();
 }
 
-const Lines &values()
+const Lines kNarrative = {"prima", "  ", "seconda \xA7"};
+
+const unitfile::Unit &unit()
 {
-    static const Lines v = [] {
-        Lines out{"\xE7", "Titolo \xE0"};
+    static const unitfile::Unit u = [] {
+        unitfile::Unit out;
+        out.field(1) = "Titolo \xE0";
         for (int p = 2; p <= 43; ++p)
-            out.push_back(p == 23 || (p >= 25 && p <= 30) ? "1" : "v" + std::to_string(p));
+            out.field(p) = p == 23 || (p >= 25 && p <= 30) ? "1" : "v" + std::to_string(p);
+        out.narrative = kNarrative;
         return out;
     }();
-    return v;
+    return u;
 }
-
-const Lines kNarrative = {"prima", "  ", "seconda \xA7"};
 
 } // namespace
 
@@ -54,14 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     unitfile::WriteOutcome outcome;
     try {
-        outcome = unitfile::writeRecord(k, fuzzPath("invio.dat"), values(), kNarrative);
+        outcome = unitfile::writeRecord(k, fuzzPath("invio.dat"), unit());
     } catch (const unitfile::SaveRefused &) {
         require(readWhole(fuzzPath("invio.dat")) == before);
         return 0;
     }
     const std::string after = readWhole(fuzzPath("invio.dat"));
 
-    Lines record(values().begin(), values().end());
+    Lines record{unit().marker};
+    record.insert(record.end(), unit().fields.begin(), unit().fields.end());
     record.push_back(kNarrative[0]);
     record.push_back(kNarrative[2]);
 

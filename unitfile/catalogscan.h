@@ -4,18 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "linereader.h"
+#include "unit.h"
+
 // One pass over a catalogue, finding its records as the program's loader
 // numbers them (every marker line opens the next record) and noting what in
 // the file would surprise the program.
-namespace catalogscan {
+namespace unitfile {
 
-struct Record {
+struct ScannedRecord {
     int number = 0;
-    std::string marker;              // the marker line as read
-    std::vector<std::string> fields; // up to 43; fewer when the record is cut short
-    std::vector<std::string> narrative; // every line, those the program hides included
-    std::string terminator;          // as read; empty when there is none
-    bool terminated = false;
+    // Lines as read: fields stop short when the next marker comes first, the
+    // narrative holds every line, and the terminator is empty when missing.
+    Unit unit;
     bool titleIsMarker = false;      // the title line is itself a marker line
     std::vector<int> lfFields;       // positions whose line holds an LF alone
     int lfNarrativeLines = 0;
@@ -37,15 +38,10 @@ enum class Keep {
     TitleAndOptions,
 };
 
-// Calls onRecord for every record in file order. Throws unitfile::IoError.
-FileNotes scan(const std::string &path, const std::function<void(const Record &)> &onRecord,
-               Keep keep = Keep::Everything);
+using RecordVisitor = std::function<void(const ScannedRecord &)>;
 
-// The field positions that hold option numbers.
-const std::vector<int> &optionPositions();
+// Calls onRecord for every record in file order. Throws IoError.
+FileNotes scanCatalogue(LineReader &reader, const RecordVisitor &onRecord, Keep keep = Keep::Everything);
+FileNotes scanCatalogue(const std::string &fileName, const RecordVisitor &onRecord, Keep keep = Keep::Everything);
 
-// The Italian name of each field position (1..43), unique: the caption shown
-// for it, the repeated daily minutes named as such.
-const std::vector<std::string> &fieldNames();
-
-} // namespace catalogscan
+} // namespace unitfile

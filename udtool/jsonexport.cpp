@@ -1,0 +1,26 @@
+// Every unit as a JSON object from which add restores it byte for byte.
+#include "commands.h"
+
+#include "catalogscan.h"
+#include "output.h"
+#include "unitjson.h"
+
+namespace udtool {
+
+int exportJson(const std::string &catalogue, bool bom)
+{
+    Output out;
+    if (bom)
+        out << "\xEF\xBB\xBF";
+    out << "[";
+    bool first = true;
+    unitfile::scanCatalogue(catalogue, [&](const unitfile::ScannedRecord &r) {
+        out << (first ? "\n" : ",\n")
+            << unitjson::fromUnit(r.unit, r.number).dump(1, ' ', false, nlohmann::json::error_handler_t::strict);
+        first = false;
+    });
+    out << (first ? "]\n" : "\n]\n");
+    return 0;
+}
+
+} // namespace udtool

@@ -1,0 +1,71 @@
+#include "inputfile.h"
+
+#include "errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace unitfile {
+
+InputFile::InputFile(const std::string &path)
+{
+    errno = 0;
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        throwFromErrno();
+    // Readers keep large buffers of their own: stdio would copy every byte once more.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    errno = 0;
+    if (std::fseek(m_file, 0, SEEK_END) == 0) {
+        m_size = static_cast<long long>(std::ftell(m_file));
+        std::rewind(m_file);
+    }
+}
+
+InputFile::~InputFile()
+{
+    std::fclose(m_file);
+}
+
+std::size_t InputFile::read(char *into, std::size_t max)
+{
+    errno = 0;
+    const std::size_t n = std::fread(into, 1, max, m_file);
+    if (n < max && std::ferror(m_file))
+        throwFromErrno();
+    return n;
+}
+
+void InputFile::seekTo(long long offset)
+{
+    errno = 0;
+#ifdef _WIN32
+    const int failed = _fseeki64(m_file, offset, SEEK_SET);
+#else
+    const int failed = fseeko(m_file, static_cast<off_t>(offset), SEEK_SET);
+#endif
+    if (failed != 0)
+        throwFromErrno();
+}
+
+std::size_t MemorySource::read(char *into, std::size_t max)
+{
+    const std::size_t n = std::min(max, m_bytes.size() - m_at);
+    if (n == 0)
+        return 0;
+    std::memcpy(into, m_bytes.data() + m_at, n);
+    m_at += n;
+    return n;
+}
+
+std::string readBytes(const std::string &path, long long offset, std::size_t count)
+{
+    InputFile in(path);
+    in.seekTo(offset);
+    std::string bytes(count, '\0');
+    bytes.resize(in.read(bytes.data(), count));
+    return bytes;
+}
+
+} // namespace unitfile
