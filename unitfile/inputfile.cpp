@@ -6,21 +6,54 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <filesystem>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace unitfile {
 
 InputFile::InputFile(const std::string &path)
 {
     errno = 0;
+#ifdef _WIN32
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw IoError(kAccessDenied);
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file)
         throwFromErrno();
-    // Readers keep large buffers of their own: stdio would copy every byte once more.
-    std::setvbuf(m_file, nullptr, _IONBF, 0);
-    errno = 0;
     if (std::fseek(m_file, 0, SEEK_END) == 0) {
-        m_size = static_cast<long long>(std::ftell(m_file));
+        m_size = static_cast<long long>(_ftelli64(m_file));
         std::rewind(m_file);
     }
+#else
+    // Opened without waiting, then checked: a FIFO or device by the
+    // catalogue's name must not block the program, and only a regular file
+    // is a catalogue.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throwFromErrno();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        throw IoError(codeFromErrno(err));
+    }
+    m_size = static_cast<long long>(st.st_size);
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        const int err = errno;
+        ::close(fd);
+        throw IoError(codeFromErrno(err));
+    }
+#endif
+    // Readers keep large buffers of their own: stdio would copy every byte once more.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
 }
 
 InputFile::~InputFile()
