@@ -19,7 +19,8 @@ namespace {
 // The files the program needs in its folder; only invio.dat and leggimi.txt
 // are ever read, the others must merely be there.
 constexpr const char *kRequiredFiles[] = {
-    "invio.dat", "abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "leggimi.txt", "tiphand.dat",
+    unitfile::kUnitFileName, "abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat",
+    unitfile::kReadmeFileName, "tiphand.dat",
 };
 
 QStringList missingFiles()

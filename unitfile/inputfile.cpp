@@ -70,16 +70,21 @@ std::size_t InputFile::read(char *into, std::size_t max)
     return n;
 }
 
-void InputFile::seekTo(long long offset)
+void seekFile(std::FILE *file, long long offset)
 {
     errno = 0;
 #ifdef _WIN32
-    const int failed = _fseeki64(m_file, offset, SEEK_SET);
+    const int failed = _fseeki64(file, offset, SEEK_SET);
 #else
-    const int failed = fseeko(m_file, static_cast<off_t>(offset), SEEK_SET);
+    const int failed = fseeko(file, static_cast<off_t>(offset), SEEK_SET);
 #endif
     if (failed != 0)
         throwFromErrno();
+}
+
+void InputFile::seekTo(long long offset)
+{
+    seekFile(m_file, offset);
 }
 
 std::size_t MemorySource::read(char *into, std::size_t max)

@@ -47,6 +47,9 @@ private:
     std::size_t m_at = 0;
 };
 
+// Moves a stdio file to the offset; throws IoError.
+void seekFile(std::FILE *file, long long offset);
+
 // The file's bytes from offset on (at most count of them).
 std::string readBytes(const std::string &path, long long offset, std::size_t count);
 

@@ -82,15 +82,8 @@ void OutputFile::discard()
 
 void OutputFile::seekTo(long long offset)
 {
-    errno = 0;
     std::fflush(m_file);
-#ifdef _WIN32
-    const int failed = _fseeki64(m_file, offset, SEEK_SET);
-#else
-    const int failed = fseeko(m_file, static_cast<off_t>(offset), SEEK_SET);
-#endif
-    if (failed != 0)
-        throwFromErrno();
+    seekFile(m_file, offset);
 }
 
 void copyBytes(const std::string &path, long long count, OutputFile &out)
