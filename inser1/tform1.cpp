@@ -15,6 +15,7 @@
 #include "windowstyle.h"
 
 #include <QEvent>
+#include <QTimer>
 
 TForm1 *Form1 = nullptr;
 
@@ -28,6 +29,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     fillInitialLists();
     controlplacement::applyTabOrder(this);
     connectHandlers();
+
+    // Polling works on network shares too, where change notices may not come.
+    auto *follow = new QTimer(this);
+    follow->setInterval(1000);
+    connect(follow, &QTimer::timeout, this, &TForm1::followCatalogue);
+    follow->start();
 }
 
 namespace {

@@ -2,6 +2,13 @@
 
 #include <QWidget>
 
+#include "fileidentity.h"
+#include "unit.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
 class CheckBox;
 class ComboBox;
 class Edit;
@@ -77,6 +84,20 @@ public:
     // The activation handler has run (it runs once per run of the program).
     bool activated() const { return m_activated; }
 
+    // What the title list was read from: the file's identity then, and the
+    // titles as stored.
+    void noteTitles(std::optional<unitfile::FileIdentity> identity, std::vector<std::string> titles);
+    // The catalogue changed (another copy saved) since the list was read.
+    bool titlesOutOfDate() const;
+    // The unit record as it was read for the unit on screen; a Save over it
+    // first checks that the file still holds it.
+    void noteLoaded(unitfile::Unit unit) { m_loaded = std::move(unit); }
+    const unitfile::Unit *loadedUnit() const { return m_loaded ? &*m_loaded : nullptr; }
+    // Brings the title list up to date when the catalogue has changed, keeping
+    // the unit on screen, the title box's text and the focus. Runs about once
+    // a second while the program is idle.
+    void followCatalogue();
+
     // Event handlers.
     void FormActivate();
     void cbtitoliClick();
@@ -95,10 +116,14 @@ private:
     void createControls();
     void fillInitialLists();
     void connectHandlers();
+    int refreshTitles(int entry);
 
     int m_corrente = -1;
     bool m_activated = false;
     bool m_placed = false;
+    std::optional<unitfile::FileIdentity> m_listed;
+    std::vector<std::string> m_titles;
+    std::optional<unitfile::Unit> m_loaded;
 };
 
 extern TForm1 *Form1;

@@ -78,9 +78,64 @@ void TForm1::FormActivate()
 
 void TForm1::cbtitoliClick()
 {
-    const int k = cbtitoli->itemIndex();
+    int k = cbtitoli->itemIndex();
+    // A list read before another copy saved may no longer number the units
+    // as the file does: it is read again, and the unit chosen is loaded only
+    // where it can be found for sure.
+    if (titlesOutOfDate()) {
+        k = refreshTitles(k);
+        if (k < 0) {
+            errorreport::tell(tr("Il file %1 è stato cambiato da un'altra copia del programma: l'elenco dei titoli "
+                                 "è stato aggiornato. Scegliere di nuovo l'unità.")
+                                  .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+            return;
+        }
+        cbtitoli->setItemIndex(k);
+    }
     m_corrente = k;
     caricaunita(k);
+}
+
+void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, std::vector<std::string> titles)
+{
+    m_listed = identity;
+    m_titles = std::move(titles);
+}
+
+bool TForm1::titlesOutOfDate() const
+{
+    return m_listed && unitfile::identityOf(unitfile::kUnitFileName) != m_listed;
+}
+
+// Reads the title list again, keeping the selection, the text and the
+// current unit on the units they named; returns where entry stands now.
+int TForm1::refreshTitles(int entry)
+{
+    const std::vector<std::string> before = m_titles;
+    const int selected = cbtitoli->itemIndex();
+    const QString text = cbtitoli->text();
+    caricatitoli();
+    const auto follow = [&](int k) { return unitfile::followEntry(k, before, m_titles); };
+    if (m_corrente >= 0) {
+        // Where the unit on screen cannot be found for sure, the number is
+        // kept: a Save checks the record's bytes before replacing it.
+        if (const int now = follow(m_corrente); now >= 0)
+            m_corrente = now;
+    }
+    cbtitoli->setItemIndex(follow(selected));
+    cbtitoli->setText(text);
+    return follow(entry);
+}
+
+void TForm1::followCatalogue()
+{
+    if (!titlesOutOfDate())
+        return;
+    try {
+        refreshTitles(-1);
+    } catch (const unitfile::Error &) {
+        // Read again at the next tick, or reported at the next pick.
+    }
 }
 
 void TForm1::SpeedButton4Click()

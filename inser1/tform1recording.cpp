@@ -7,6 +7,7 @@
 #include "errorreport.h"
 #include "fieldbinding.h"
 #include "fieldtable.h"
+#include "recordreader.h"
 #include "tform3.h"
 #include "unitformat.h"
 #include "unitroutines.h"
@@ -42,6 +43,16 @@ QString refusal(const unitfile::SaveRefused &refused)
         return QCoreApplication::translate("sbsalva", "L'unità da sostituire non si trova più nel file %1: il file potrebbe "
                                                       "essere stato modificato da un'altra copia del programma. ")
                    .arg(file) + unchanged;
+    case unitfile::SaveRefused::Reason::RecordChanged:
+        return QCoreApplication::translate("sbsalva", "L'unità mostrata è stata cambiata nel file %1 da un'altra copia "
+                                                      "del programma dopo che è stata aperta: per non cancellare quel "
+                                                      "lavoro, il salvataggio non è stato fatto. Riaprire l'unità "
+                                                      "dall'elenco dei titoli. ")
+                   .arg(file) + unchanged;
+    case unitfile::SaveRefused::Reason::Busy:
+        return QCoreApplication::translate("sbsalva", "Il file %1 è in uso: un'altra copia del programma o udtool lo "
+                                                      "sta salvando. Riprovare fra qualche secondo. ")
+                   .arg(file) + unchanged;
     case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
         return QCoreApplication::translate("sbsalva", "Il file %1 contiene un segno di fine file (Ctrl+Z) prima della sua "
                                                       "fine: un'unità aggiunta dopo di esso non sarebbe mai visibile. ")
@@ -73,6 +84,12 @@ void TForm1::sbsalvaClick()
         return;
     }
     caricatitoli();
+    if (m_corrente >= 0) {
+        // A further Save replaces the unit again, as it is stored now.
+        const unitfile::RecordRead stored = unitfile::readRecord(unitfile::kUnitFileName, m_corrente);
+        if (stored.status != unitfile::RecordRead::Status::NotFound)
+            m_loaded = stored.unit;
+    }
     if (outcome.oldRecordIncomplete) {
         errorreport::tell(tr("L'unità sostituita era incompleta nel file %1 (mancava la riga che ne segna la "
                              "fine): l'unità salvata è stata chiusa con una nuova riga di fine.")

@@ -9,6 +9,7 @@
 #include "recordreader.h"
 #include "tform1.h"
 #include "tform3.h"
+#include "fileidentity.h"
 #include "titleindex.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ void caricatitoli()
 {
     ComboBox *box = Form1->cbtitoli;
     box->clearList();
+    // Taken first: a save by another copy while the list is read makes it out of date.
+    const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
     std::vector<std::string> titles;
     try {
         unitfile::readTitles(unitfile::kUnitFileName, titles);
@@ -40,6 +43,7 @@ void caricatitoli()
     box->setItems(decodeAll(titles));
     box->setItemIndex(-1);
     box->setText(QString());
+    Form1->noteTitles(identity, std::move(titles));
 }
 
 void caricaunita(int k)
@@ -60,6 +64,7 @@ void caricaunita(int k)
                               Form3->rgcat, Form3->rgsup})
         group->setItemIndex(0);
 
+    Form1->noteLoaded(record.unit);
     fieldbinding::show(record.unit, *Form1, *Form3);
     if (record.error)
         throw *record.error;
@@ -74,5 +79,5 @@ void caricaunita(int k)
 
 unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const unitfile::Unit &unit)
 {
-    return unitfile::writeRecord(k, fileName, unit);
+    return unitfile::writeRecord(k, fileName, unit, {}, k == -1 ? nullptr : Form1->loadedUnit());
 }

@@ -2,6 +2,7 @@
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
+#include "outputfile.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    unitfile::ignoreFileSizeSignal();
     bool styleChosen = qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
     for (int i = 1; i < argc; ++i)
         styleChosen = styleChosen || std::strncmp(argv[i], "-style", 6) == 0;

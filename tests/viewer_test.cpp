@@ -249,7 +249,8 @@ private slots:
         pick(1);
         QCOMPARE(log.errors(), QStringList());
         QCOMPARE(log.notices().size(), 1);
-        QVERIFY(log.notices().first().contains(QStringLiteral("non si trova")));
+        QVERIFY(log.notices().first().contains(QStringLiteral("è stato cambiato da un'altra copia")));
+        QCOMPARE(Form1->cbtitoli->count(), 1); // the list was brought up to date
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("shown"));
         QVERIFY(Form3->cbess->ticked());
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"a"});

@@ -138,8 +138,12 @@ std::string refusal(const unitfile::SaveRefused &refused, int k)
     switch (refused.reason()) {
     case unitfile::SaveRefused::Reason::RecordNotInFile:
         return "l'unità " + std::to_string(k) + " non è nel catalogo";
+    case unitfile::SaveRefused::Reason::RecordChanged:
+        return "l'unità " + std::to_string(k) + " è cambiata nel frattempo";
     case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
         return "un Ctrl-Z prima della fine del catalogo nasconderebbe l'unità aggiunta";
+    case unitfile::SaveRefused::Reason::Busy:
+        return "il catalogo è in uso: un altro salvataggio non è finito entro qualche secondo";
     case unitfile::SaveRefused::Reason::LineEndInValue:
         break;
     }

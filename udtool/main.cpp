@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "errors.h"
+#include "outputfile.h"
 #include "unitformat.h"
 
 #include <algorithm>
@@ -163,6 +164,7 @@ bool parse(const Command &command, const std::vector<std::string> &args, Invocat
 
 int main(int argc, char *argv[])
 {
+    unitfile::ignoreFileSizeSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage("manca il comando");

@@ -4,6 +4,7 @@
 #include "inputfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <algorithm>
 #include <vector>
 
@@ -22,10 +23,12 @@ constexpr std::size_t kBuffer = 1 << 20;
 OutputFile::OutputFile(const std::string &path, Mode mode)
 {
     errno = 0;
-    m_file = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
+    m_file = std::fopen(path.c_str(), mode == Mode::CreateNew ? "wbx" : "r+b");
     if (!m_file)
         throwFromErrno();
-    std::setvbuf(m_file, nullptr, _IOFBF, kBuffer);
+    // Our own buffer: given none, the C library keeps to small writes.
+    m_buffer = std::make_unique<char[]>(kBuffer);
+    std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBuffer);
 }
 
 OutputFile::~OutputFile()
@@ -98,6 +101,13 @@ void copyBytes(const std::string &path, long long count, OutputFile &out)
         out.write(std::string_view(buffer.data(), n));
         count -= static_cast<long long>(n);
     }
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void syncDirectory(const std::string &directory)

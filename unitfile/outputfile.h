@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,10 @@ namespace unitfile {
 // nothing more is written) when the object goes away.
 class OutputFile {
 public:
-    enum class Mode { Create, Update };
+    enum class Mode { CreateNew, Update };
 
-    // Create makes or truncates the file; Update opens an existing one for
-    // writing in place.
+    // CreateNew makes a file that must not exist yet; Update opens an
+    // existing one for writing in place.
     OutputFile(const std::string &path, Mode mode);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
@@ -34,10 +35,15 @@ public:
 
 private:
     std::FILE *m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer;
 };
 
 // Writes the first count bytes of the file at path to out.
 void copyBytes(const std::string &path, long long count, OutputFile &out);
+
+// Makes a file-size limit fail a write (as a full disk does, so that it is
+// rolled back) instead of ending the process. Programs call it at start.
+void ignoreFileSizeSignal();
 
 // Puts a rename (or a new entry) of the directory on the disk.
 void syncDirectory(const std::string &directory);

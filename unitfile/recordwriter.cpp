@@ -1,10 +1,12 @@
 #include "recordwriter.h"
 
 #include "errors.h"
+#include "cataloguelock.h"
 #include "filenames.h"
 #include "inputfile.h"
 #include "linereader.h"
 #include "outputfile.h"
+#include "recordreader.h"
 #include "unitformat.h"
 
 #include <algorithm>
@@ -15,6 +17,11 @@
 #include <optional>
 #include <random>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -107,47 +114,99 @@ std::string siblingName(const std::string &path)
     return path + suffix + ".new";
 }
 
+std::string folderOf(const std::string &path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Gives a new file the permission bits, group and (where the system lets us)
+// owner of the one it replaces, so that a shared catalogue stays shared.
+void keepAccess(const std::string &fresh, const std::string &original)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    fs::permissions(fresh, fs::status(original, ec).permissions(), ec);
+#else
+    struct stat st {};
+    if (::stat(original.c_str(), &st) != 0)
+        return;
+    if (::chown(fresh.c_str(), st.st_uid, st.st_gid) != 0) {
+        if (::chown(fresh.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Neither could be given: the permission bits still are.
+        }
+    }
+    ::chmod(fresh.c_str(), st.st_mode & 07777);
+#endif
+}
+
 // Puts new content in place of the file at one stroke: written beside it,
-// flushed to the disk, given the file's permissions and renamed over it.
-template <typename Write>
-void replaceAtomically(const std::string &path, Write &&write)
+// flushed to the disk, given the file's access and renamed over it.
+// beforeRename runs when the new content is safely on disk: whatever it
+// throws leaves the file as it was.
+template <typename Write, typename BeforeRename>
+void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&beforeRename)
 {
     const std::string fresh = siblingName(path);
     try {
-        OutputFile out(fresh, OutputFile::Mode::Create);
+        OutputFile out(fresh, OutputFile::Mode::CreateNew);
         write(out);
         out.flushToDisk();
         out.close();
+        keepAccess(fresh, path);
+        beforeRename(fresh);
         std::error_code ec;
-        fs::permissions(fresh, fs::status(path).permissions(), ec);
         fs::rename(fresh, path, ec);
         if (ec)
             throw IoError(codeFromErrno(ec.value()));
-        syncDirectory(fs::path(path).has_parent_path() ? fs::path(path).parent_path().string() : ".");
     } catch (...) {
         std::error_code ignored;
         fs::remove(fresh, ignored);
         throw;
     }
+    syncDirectory(folderOf(path));
+}
+
+template <typename Write>
+void replaceAtomically(const std::string &path, Write &&write)
+{
+    replaceAtomically(path, std::forward<Write>(write), [](const std::string &) {});
+}
+
+// A copy of the new content under the scratch name, put in place whole.
+void writeScratchCopy(const std::string &content, const std::string &scratch)
+{
+    const std::string fresh = siblingName(scratch);
+    std::error_code ec;
+    fs::copy_file(content, fresh, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(fresh, scratch, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(fresh, ignored);
+        throw IoError(codeFromErrno(ec.value()));
+    }
 }
 
 WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm &form)
 {
-    OutputFile out(path, OutputFile::Mode::Update); // the file must exist
+    OutputFile out(path, OutputFile::Mode::Update);
     const long long size = fileSize(path);
     const long long windowStart = size > static_cast<long long>(kCtrlZWindow) ? size - kCtrlZWindow : 0;
-    const std::string window = readBytes(path, windowStart, static_cast<std::size_t>(size - windowStart));
+    // Two bytes more in front: whether the kept content ends its last line
+    // may be decided just before the window.
+    const long long readFrom = std::max(0LL, windowStart - 2);
+    const std::string tail = readBytes(path, readFrom, static_cast<std::size_t>(size - readFrom));
     long long cut = size;
-    if (const auto z = window.find(kCtrlZ); z != std::string::npos)
-        cut = windowStart + static_cast<long long>(z);
+    if (const auto z = tail.find(kCtrlZ, static_cast<std::size_t>(windowStart - readFrom)); z != std::string::npos)
+        cut = readFrom + static_cast<long long>(z);
     if (firstCtrlZBefore(path, windowStart) >= 0)
         throw SaveRefused(SaveRefused::Reason::HiddenByCtrlZ);
 
     // A last line without a line end would swallow the marker.
-    const std::string_view before(window.data(), static_cast<std::size_t>(cut - windowStart));
-    const bool endsLine = before.empty() ? cut == 0
-                                         : before.back() == '\r' ||
-                                               (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
+    const std::string_view before(tail.data(), static_cast<std::size_t>(cut - readFrom));
+    const bool endsLine = cut == 0 || (!before.empty() && before.back() == '\r') ||
+                          (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
     std::string bytes = endsLine ? std::string() : std::string("\r\n");
     bytes += recordBytes(unit, form);
 
@@ -175,12 +234,13 @@ WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm 
     return {};
 }
 
-WriteOutcome replace(int k, const std::string &path, const Unit &unit, const RecordForm &form)
+WriteOutcome replace(int k, const std::string &path, const std::string &scratch, const Unit &unit,
+                     const RecordForm &form)
 {
     WriteOutcome outcome;
     LineReader in(path);
     bool replaced = false;
-    replaceAtomically(path, [&](OutputFile &out) {
+    const auto write = [&](OutputFile &out) {
         // Lines outside the record pass through in whole runs.
         struct Lines : ByteSink {
             OutputFile &file;
@@ -235,36 +295,76 @@ WriteOutcome replace(int k, const std::string &path, const Unit &unit, const Rec
         }
         if (!replaced)
             throw SaveRefused(SaveRefused::Reason::RecordNotInFile);
-    });
-
-    // The scratch copy lies beside the catalogue (in the current directory
-    // for the bare name the program uses) and holds the new content too;
-    // the system copies it without passing it through the program.
-    const fs::path folder = fs::path(path).parent_path();
-    const std::string scratch = folder.empty() ? resolveFileName(kScratchFileName)
-                                               : (folder / kScratchFileName).string();
-    std::error_code ec;
-    fs::copy_file(path, scratch, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw IoError(codeFromErrno(ec.value()));
+    };
+    // temp.tmp holds the new content before the catalogue does: the
+    // catalogue changes only in the last step, which cannot half-succeed.
+    replaceAtomically(path, write, [&scratch](const std::string &fresh) { writeScratchCopy(fresh, scratch); });
     return outcome;
+}
+
+bool sameLines(const Unit &a, const Unit &b)
+{
+    return a.marker == b.marker && a.fields == b.fields && a.narrative == b.narrative && a.terminator == b.terminator;
+}
+
+// A file the owner may not write is refused as on the catalogue's home
+// platform, where the read-only attribute stops every user.
+void refuseReadOnly(const std::string &path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        throw IoError(kAccessDenied);
 }
 
 } // namespace
 
 SaveRefused::SaveRefused(Reason reason, int position)
-    : Error(reason == Reason::RecordNotInFile ? "record not in file"
-                         : reason == Reason::HiddenByCtrlZ ? "record would be hidden by Ctrl-Z"
-                                                           : "value holds a line end"),
+    : Error([reason] {
+          switch (reason) {
+          case Reason::RecordNotInFile: return "record not in file";
+          case Reason::RecordChanged: return "record changed since it was loaded";
+          case Reason::HiddenByCtrlZ: return "record would be hidden by Ctrl-Z";
+          case Reason::LineEndInValue: return "value holds a line end";
+          case Reason::Busy: return "catalogue busy";
+          }
+          return "";
+      }()),
       m_reason(reason), m_position(position)
 {
 }
 
-WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form)
+WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form,
+                         const Unit *loaded)
 {
     checkUnit(unit);
-    const std::string path = resolveFileName(fileName);
-    return k == -1 ? append(path, unit, form) : replace(k, path, unit, form);
+    const std::string given = resolveFileName(fileName);
+    // A catalogue that is a link is written through to the file it names.
+    std::error_code ec;
+    const fs::path target = fs::canonical(given, ec);
+    const std::string path = ec ? given : target.string();
+    // The scratch copy lies beside the name given (in the current directory
+    // for the bare name the program uses).
+    const fs::path folder = fs::path(given).parent_path();
+    const std::string scratch = folder.empty() ? resolveFileName(kScratchFileName)
+                                               : (folder / kScratchFileName).string();
+
+    refuseReadOnly(path);
+    if (k != -1)
+        refuseReadOnly(scratch);
+    const CatalogueLock lock(path);
+    if (k == -1)
+        return append(path, unit, form);
+    if (loaded) {
+        const RecordRead now = readRecord(path, k);
+        if (now.status == RecordRead::Status::NotFound)
+            throw SaveRefused(SaveRefused::Reason::RecordNotInFile);
+        if (now.error)
+            throw *now.error;
+        if (!sameLines(now.unit, *loaded))
+            throw SaveRefused(SaveRefused::Reason::RecordChanged);
+    }
+    return replace(k, path, scratch, unit, form);
 }
 
 } // namespace unitfile

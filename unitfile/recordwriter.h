@@ -12,8 +12,10 @@ class SaveRefused : public Error {
 public:
     enum class Reason {
         RecordNotInFile,  // the record to replace is not (or no longer) in the file
+        RecordChanged,    // the record to replace no longer holds what was loaded
         HiddenByCtrlZ,    // a Ctrl-Z early in the file would hide an appended record
         LineEndInValue,   // a value holds a CR, which would split it into two lines
+        Busy,             // another writer kept the catalogue locked
     };
     SaveRefused(Reason reason, int position = 0);
     Reason reason() const { return m_reason; }
@@ -46,8 +48,12 @@ struct RecordForm {
 //  - any other k replaces record k, rewriting the file with CR LF line ends;
 //    the scratch file temp.tmp holds the new content afterwards.
 // The file is either left as it was or holds the whole new content, at every
-// moment: a failure part-way leaves it unchanged. Throws IoError or
-// SaveRefused.
-WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form = {});
+// moment: a failure part-way leaves it unchanged. Writers take turns (see
+// CatalogueLock). A file that is a link is written through to its target,
+// keeping its permissions, group and owner. loaded, when given for a
+// replace, is record k as it was read before: the replace is refused when
+// the file holds anything else there now. Throws IoError or SaveRefused.
+WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form = {},
+                         const Unit *loaded = nullptr);
 
 } // namespace unitfile
