@@ -1,10 +1,12 @@
 #pragma once
 
+#include "combobox.h"
 #include "scratchdir.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +46,19 @@ public:
         return start();
     }
 };
+
+// Picks title k of the title box with the mouse, as a user does.
+inline void pickWithMouse(int k)
+{
+    ComboBox *box = Form1->cbtitoli;
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex index = view->model()->index(k, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTRY_VERIFY(!view->isVisible());
+}
 
 // Runs action once the modal dialog now being opened is shown, so a test
 // can look at it and close it.

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"ctrl_z_after_a_line_without_end", kOne + "coda\x1A", kOne + "coda\r\n"},
         // The Ctrl-Z is the window's first byte; "coda" has no line end, so one CR LF belongs there either way.
         AppendCase{"ctrl_z_128_bytes_from_the_end", kOne + "coda\x1A" + std::string(127, 'x'), kOne + "coda\r\n"},
+        // The kept content ends its line just before the window: no second line end.
+        AppendCase{"ctrl_z_128_bytes_from_the_end_after_a_line_end", kOne + "\x1A" + std::string(127, 'x'), kOne},
         AppendCase{"only_a_ctrl_z", "\x1A", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 

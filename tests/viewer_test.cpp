@@ -42,18 +42,7 @@ private:
         QVERIFY(windows->startOn(catalogue));
     }
 
-    // Picks title k with the mouse, as a user does.
-    void pick(int k)
-    {
-        ComboBox *box = Form1->cbtitoli;
-        box->showPopup();
-        QAbstractItemView *view = box->view();
-        QTRY_VERIFY(view->isVisible());
-        const QModelIndex index = view->model()->index(k, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        QTRY_VERIFY(!view->isVisible());
-    }
+    void pick(int k) { pickWithMouse(k); }
 
     std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<ScratchDir> dir;

@@ -4,7 +4,6 @@
 #include "cp1252.h"
 #include "errors.h"
 #include "fieldtable.h"
-#include "filenames.h"
 #include "optionvalue.h"
 #include "output.h"
 #include "recordwriter.h"
@@ -13,10 +12,8 @@
 #include "unitjson.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
-namespace fs = std::filesystem;
 
 namespace udtool {
 
@@ -155,8 +152,6 @@ std::string refusal(const unitfile::SaveRefused &refused, int k)
 int add(const std::string &catalogue, const std::string &jsonFile)
 {
     const std::vector<unitfile::Unit> units = readUnits(jsonFile, false);
-    if (!fs::is_regular_file(unitfile::resolveFileName(catalogue)))
-        throw unitfile::IoError(unitfile::kFileNotFound);
     for (const unitfile::Unit &unit : units) {
         try {
             unitfile::writeRecord(-1, catalogue, unit, kAsExported);

@@ -58,11 +58,12 @@ std::string row(const unitfile::ScannedRecord &r)
 
 int exportCsv(const std::string &catalogue, bool bom)
 {
+    unitfile::LineReader reader(catalogue); // nothing is printed for a catalogue that cannot be read
     Output out;
     if (bom)
         out << "\xEF\xBB\xBF";
     out << header();
-    unitfile::scanCatalogue(catalogue, [&](const unitfile::ScannedRecord &r) { out << row(r); });
+    unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) { out << row(r); });
     return 0;
 }
 

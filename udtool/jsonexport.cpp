@@ -9,12 +9,13 @@ namespace udtool {
 
 int exportJson(const std::string &catalogue, bool bom)
 {
+    unitfile::LineReader reader(catalogue); // nothing is printed for a catalogue that cannot be read
     Output out;
     if (bom)
         out << "\xEF\xBB\xBF";
     out << "[";
     bool first = true;
-    unitfile::scanCatalogue(catalogue, [&](const unitfile::ScannedRecord &r) {
+    unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) {
         out << (first ? "\n" : ",\n")
             << unitjson::fromUnit(r.unit, r.number).dump(1, ' ', false, nlohmann::json::error_handler_t::strict);
         first = false;

@@ -1,0 +1,175 @@
+// The viewer on a catalogue that other copies of the program save into: a
+// pick from a list read before their save loads only the unit chosen, the
+// list follows the file while the program is idle, and a Save never writes
+// over a unit other than the one loaded.
+#include "combobox.h"
+#include "edit.h"
+#include "guitest.h"
+#include "programwindows.h"
+#include "recordreader.h"
+#include "recordwriter.h"
+#include "scratchdir.h"
+#include "speedbutton.h"
+#include "titleindex.h"
+
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A unit whose school code and narrative tell it apart from the others.
+std::string unitBytes(const std::string &title, const std::string &code)
+{
+    Lines fields = sampleFields(title);
+    fields[1] = code;
+    return recordBytes(fields, {"narrazione " + code});
+}
+
+std::string catalogueOf(const Lines &titles)
+{
+    std::string bytes;
+    for (const std::string &t : titles)
+        bytes += unitBytes(t, "COD-" + t);
+    return bytes;
+}
+
+// Another copy of the program saves: a new file takes the catalogue's place.
+void anotherCopySaves(const std::string &bytes)
+{
+    writeFile("invio.dat.altra", bytes);
+    std::filesystem::rename("invio.dat.altra", "invio.dat");
+}
+
+Lines storedTitles()
+{
+    Lines titles;
+    unitfile::readTitles("invio.dat", titles);
+    return titles;
+}
+
+} // namespace
+
+class SharedCatalogueTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScratchDir> dir;
+    std::unique_ptr<ProgramWindows> windows;
+
+    void startOn(const Lines &titles)
+    {
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->startOn(catalogueOf(titles)));
+    }
+
+private slots:
+    void init() { dir = std::make_unique<ScratchDir>(); }
+    void cleanup()
+    {
+        windows.reset();
+        dir.reset();
+    }
+
+    void aPickFromAnOutOfDateList_data()
+    {
+        QTest::addColumn<QStringList>("now");      // the titles after another copy saved
+        QTest::addColumn<int>("picked");           // the entry picked in the old list
+        QTest::addColumn<QString>("shownCode");    // the unit then shown; "" for none
+        QTest::addColumn<int>("corrente");
+        QTest::newRow("unit removed before it") << QStringList{"B", "C"} << 1 << "COD-B" << 0;
+        QTest::newRow("units added after it") << QStringList{"A", "B", "C", "D", "E"} << 1 << "COD-B" << 1;
+        QTest::newRow("unit added before it") << QStringList{"Z", "A", "B", "C"} << 2 << "COD-C" << 3;
+        QTest::newRow("unit replaced by another") << QStringList{"A", "X", "C"} << 1 << "" << -1;
+        QTest::newRow("its title now twice") << QStringList{"B", "A", "B", "C"} << 1 << "" << -1;
+    }
+
+    void aPickFromAnOutOfDateList()
+    {
+        QFETCH(QStringList, now);
+        QFETCH(int, picked);
+        QFETCH(QString, shownCode);
+        QFETCH(int, corrente);
+        startOn({"A", "B", "C"});
+        Form1->Edit1->setText(QStringLiteral("before"));
+        Lines titles;
+        for (const QString &t : now)
+            titles.push_back(t.toStdString());
+        anotherCopySaves(catalogueOf(titles));
+
+        ReportLog log;
+        pickWithMouse(picked);
+        QCOMPARE(Form1->cbtitoli->count(), now.size());
+        QCOMPARE(Form1->corrente(), corrente);
+        if (shownCode.isEmpty()) {
+            QCOMPARE(log.notices().size(), 1);
+            QVERIFY(log.notices().first().contains(QStringLiteral("l'elenco dei titoli è stato aggiornato")));
+            QCOMPARE(Form1->Edit1->text(), QStringLiteral("before"));
+        } else {
+            QCOMPARE(log.entries.size(), 0);
+            QCOMPARE(Form1->Edit1->text(), shownCode);
+            QCOMPARE(Form1->cbtitoli->itemIndex(), corrente);
+            QCOMPARE(Form1->cbtitoli->text(), now.at(corrente));
+        }
+    }
+
+    void theListFollowsTheFileWhileIdle()
+    {
+        startOn({"A", "B", "C"});
+        pickWithMouse(1);
+        QWidget *focused = Form1->focusWidget();
+        // Another copy removes unit A, then udtool adds D.
+        anotherCopySaves(catalogueOf({"B", "C"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->cbtitoli->count(), 2, 5000);
+        QCOMPARE(Form1->corrente(), 0);
+        QCOMPARE(Form1->cbtitoli->itemIndex(), 0);
+        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("B"));
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("COD-B"));
+
+        unitfile::Unit d;
+        d.fields = sampleFields("D");
+        unitfile::writeRecord(-1, "invio.dat", d);
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->cbtitoli->count(), 3, 5000);
+        QCOMPARE(Form1->cbtitoli->item(2), QStringLiteral("D"));
+        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("B"));
+        QCOMPARE(Form1->corrente(), 0);
+        QCOMPARE(Form1->focusWidget(), focused);
+
+        // A Save after all this replaces the unit on screen, and no other.
+        Form1->Edit5->setText(QStringLiteral("5B"));
+        Form1->sbsalva->click();
+        QCOMPARE(storedTitles(), (Lines{"B", "C", "D"}));
+        QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("5B"));
+        QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(2), std::string("COD-C"));
+    }
+
+    void aSaveOverAUnitChangedSinceItWasLoadedIsRefused()
+    {
+        startOn({"A", "B"});
+        pickWithMouse(0);
+        // Another copy saves its own version of unit A meanwhile.
+        const std::string theirs = unitBytes("A", "LORO") + unitBytes("B", "COD-B");
+        anotherCopySaves(theirs);
+        Form1->Edit5->setText(QStringLiteral("mio"));
+        ReportLog log;
+        Form1->sbsalva->click();
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(QStringLiteral("non è stato modificato")));
+        QCOMPARE(readFile("invio.dat"), theirs);
+
+        // Once the unit is opened again, a Save stores it, and a second one too.
+        pickWithMouse(0);
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("LORO"));
+        Form1->Edit5->setText(QStringLiteral("mio"));
+        Form1->sbsalva->click();
+        Form1->cbtitoli->setText(QStringLiteral("A"));
+        Form1->sbsalva->click();
+        QCOMPARE(log.notices().size(), 1);
+        QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("mio"));
+        QCOMPARE(storedTitles(), (Lines{"A", "B"}));
+    }
+};
+
+ORBELO_GUI_TEST_MAIN(SharedCatalogueTest)
+#include "sharedcatalogue_test.moc"
