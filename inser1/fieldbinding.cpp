@@ -29,46 +29,46 @@ struct Binding {
 // In file order, as the field table; position 16 shares the daily-minutes box.
 constexpr std::array<Binding, unitfile::kFieldCount> kBindings = {{
     {"titolo", Window::Main, "cbtitoli"},
-    {"codiceScuola", Window::Main, "Edit1"},
-    {"annoScolastico", Window::Main, "Edit2"},
-    {"dataCompilazione", Window::Main, "Edit3"},
+    {"codice_scuola", Window::Main, "Edit1"},
+    {"anno_scolastico", Window::Main, "Edit2"},
+    {"data_compilazione", Window::Main, "Edit3"},
     {"compilatore", Window::Main, "Edit4"},
-    {"tipologiaHandicap", Window::Main, "CBtiphand"},
+    {"tipologia_handicap", Window::Main, "CBtiphand"},
     {"classe", Window::Main, "Edit5"},
     {"area", Window::Main, "CBarea"},
     {"abilita", Window::Main, "CBabilita"},
     {"spazio", Window::Main, "CBspazi"},
     {"strumenti", Window::Main, "CBstrum"},
     {"modalita", Window::Main, "CBmodalita"},
-    {"giornalieraOre", Window::Main, "mesgh"},
-    {"giornalieraMinuti", Window::Main, "mesgm"},
-    {"settimanaleOre", Window::Main, "messh"},
-    {"giornalieraMinutiRipetuti", Window::Main, "mesgm"},
-    {"superioreOre", Window::Main, "mesmh"},
-    {"superioreMinuti", Window::Main, "mesmm"},
-    {"giorniTotali", Window::Main, "megc"},
-    {"oreTotali", Window::Main, "metl"},
+    {"giornaliera_ore", Window::Main, "mesgh"},
+    {"giornaliera_minuti", Window::Main, "mesgm"},
+    {"settimanale_ore", Window::Main, "messh"},
+    {"giornaliera_minuti_ripetuti", Window::Main, "mesgm"},
+    {"superiore_ore", Window::Main, "mesmh"},
+    {"superiore_minuti", Window::Main, "mesmm"},
+    {"giorni_totali", Window::Main, "megc"},
+    {"ore_totali", Window::Main, "metl"},
     {"lavoro", Window::Main, "lavoro"},
-    {"nomeProdotto", Window::Software, "nome"},
+    {"nome_prodotto", Window::Software, "nome"},
     {"autoprodotto", Window::Software, "rgaut"},
     {"autore", Window::Software, "autore"},
     {"lingua", Window::Software, "rglin"},
-    {"ram", Window::Software, "rgram"},
+    {"memoria_ram", Window::Software, "rgram"},
     {"processore", Window::Software, "rgcpu"},
-    {"sistemaOperativo", Window::Software, "rgos"},
+    {"sistema_operativo", Window::Software, "rgos"},
     {"categoria", Window::Software, "rgcat"},
     {"supporto", Window::Software, "rgsup"},
-    {"schedaAudio", Window::Software, "cbess"},
+    {"scheda_audio", Window::Software, "cbess"},
     {"stampante", Window::Software, "cbest"},
-    {"sintesiVocale", Window::Software, "cbesv"},
-    {"tavolettaGrafica", Window::Software, "cbetg"},
-    {"tavolettaTattile", Window::Software, "cbett"},
-    {"dispositiviMotori", Window::Software, "cbedd"},
+    {"sintesi_vocale", Window::Software, "cbesv"},
+    {"tavoletta_grafica", Window::Software, "cbetg"},
+    {"tavoletta_tattile", Window::Software, "cbett"},
+    {"dispositivi_motori", Window::Software, "cbedd"},
     {"fotocamera", Window::Software, "cbefd"},
     {"cinepresa", Window::Software, "cbecn"},
     {"microfono", Window::Software, "cbemc"},
     {"distributore", Window::Software, "distributore"},
-    {"annoEdizione", Window::Software, "anno"},
+    {"anno_edizione", Window::Software, "anno"},
     {"costo", Window::Software, "costo"},
     {"indirizzo", Window::Software, "indirizzo"},
 }};
@@ -79,6 +79,18 @@ const Binding &bindingAt(int position)
     if (std::string_view(b.key) != unitfile::field(position).key)
         throw std::logic_error(std::string("field binding out of step at ") + b.key);
     return b;
+}
+
+// The control that holds position p (1..43).
+QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software)
+{
+    const Binding &b = bindingAt(position);
+    const QWidget &window = b.window == Window::Main ? static_cast<const QWidget &>(main)
+                                                     : static_cast<const QWidget &>(software);
+    auto *control = window.findChild<QWidget *>(QString::fromLatin1(b.control));
+    if (!control)
+        throw std::logic_error(std::string("no control ") + b.control);
+    return control;
 }
 
 // The control, of the kind the field's encoding needs.
@@ -130,17 +142,6 @@ std::string read(int position, const TForm1 &main, const TForm3 &software)
 }
 
 } // namespace
-
-QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software)
-{
-    const Binding &b = bindingAt(position);
-    const QWidget &window = b.window == Window::Main ? static_cast<const QWidget &>(main)
-                                                     : static_cast<const QWidget &>(software);
-    auto *control = window.findChild<QWidget *>(QString::fromLatin1(b.control));
-    if (!control)
-        throw std::logic_error(std::string("no control ") + b.control);
-    return control;
-}
 
 void show(const unitfile::Unit &unit, TForm1 &main, TForm3 &software)
 {

@@ -2,7 +2,6 @@
 
 #include "unit.h"
 
-class QWidget;
 class TForm1;
 class TForm3;
 
@@ -10,9 +9,6 @@ class TForm3;
 // software-data dialog: one place that puts a stored unit into the controls
 // and reads it back, for the loader and for Save alike.
 namespace fieldbinding {
-
-// The control that holds position p (1..43).
-QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software);
 
 // Puts the unit's field lines into their controls in file order, then, when
 // the unit holds all 43 fields, its narrative as shown into the narrative

@@ -98,8 +98,8 @@ void TForm1::createControls()
 
     GroupBox8 = new GroupBox(GroupBox6, "GroupBox8", {305, 0, 301, 161}, QStringLiteral("Modalità di lavoro"), 3);
     CBmodalita = new ComboBox(GroupBox8, "CBmodalita", {16, 24, 273, 21}, 0, Order::Sorted);
-    megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, widthOf("giorniTotali"), kReadOnly);
-    metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, widthOf("oreTotali"), kReadOnly);
+    megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, widthOf("giorni_totali"), kReadOnly);
+    metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, widthOf("ore_totali"), kReadOnly);
     Label21 = new Label(GroupBox8, "Label21", {226, 49, 52, 13}, QStringLiteral("Giorni totali"), megc);
     Label19 = new Label(GroupBox8, "Label19", {235, 93, 42, 13}, QStringLiteral("Ore totali"), metl);
 
@@ -108,13 +108,13 @@ void TForm1::createControls()
     CheckBox5 = new CheckBox(GroupBox9, "CheckBox5", {3, 20, 128, 17}, QStringLiteral("Scansione giornaliera"), 0, left);
     CheckBox6 = new CheckBox(GroupBox9, "CheckBox6", {3, 46, 128, 17}, QStringLiteral("Scansione settimanale"), 3, left);
     CheckBox7 = new CheckBox(GroupBox9, "CheckBox7", {3, 69, 128, 17}, QStringLiteral("Scansione superiore"), 6, left);
-    mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, widthOf("giornalieraOre"), kReadOnly);
-    mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, widthOf("giornalieraMinuti"), kReadOnly);
-    messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, widthOf("settimanaleOre"), kReadOnly);
+    mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, widthOf("giornaliera_ore"), kReadOnly);
+    mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, widthOf("giornaliera_minuti"), kReadOnly);
+    messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, widthOf("settimanale_ore"), kReadOnly);
     // The weekly minutes are never stored: as wide as the hours beside them.
-    messm = new MaskEdit(GroupBox9, "messm", {174, 45, 19, 21}, 5, widthOf("settimanaleOre"), kReadOnly);
-    mesmh = new MaskEdit(GroupBox9, "mesmh", {142, 68, 19, 21}, 7, widthOf("superioreOre"), kReadOnly);
-    mesmm = new MaskEdit(GroupBox9, "mesmm", {174, 68, 19, 21}, 8, widthOf("superioreMinuti"), kReadOnly);
+    messm = new MaskEdit(GroupBox9, "messm", {174, 45, 19, 21}, 5, widthOf("settimanale_ore"), kReadOnly);
+    mesmh = new MaskEdit(GroupBox9, "mesmh", {142, 68, 19, 21}, 7, widthOf("superiore_ore"), kReadOnly);
+    mesmm = new MaskEdit(GroupBox9, "mesmm", {174, 68, 19, 21}, 8, widthOf("superiore_minuti"), kReadOnly);
     Label6 = new Label(GroupBox9, "Label6", {144, 8, 17, 13}, QStringLiteral("Ore"));
     Label9 = new Label(GroupBox9, "Label9", {176, 8, 17, 13}, QStringLiteral("Min"));
 

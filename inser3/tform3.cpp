@@ -44,11 +44,11 @@ TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
 
     GroupBox2 = new GroupBox(this, "GroupBox2", {16, 96, 417, 177}, QStringLiteral("Requisiti hardware"), 2);
     rgram = new RadioGroup(GroupBox2, "rgram", {8, 16, 140, 70}, QStringLiteral("Memoria RAM"), 0,
-                           optionsOf("ram"), 2, 2);
+                           optionsOf("memoria_ram"), 2, 2);
     rgcpu = new RadioGroup(GroupBox2, "rgcpu", {160, 16, 81, 68}, QStringLiteral("Processore"), 1,
                            optionsOf("processore"), 1, 2);
     rgos = new RadioGroup(GroupBox2, "rgos", {251, 16, 156, 69}, QStringLiteral("Sistema ooperativo"), 2,
-                          optionsOf("sistemaOperativo"), 2, 2);
+                          optionsOf("sistema_operativo"), 2, 2);
     GroupBox3 = new GroupBox(GroupBox2, "GroupBox3", {8, 88, 401, 73}, QStringLiteral("Dispositivi essenziali"), 3);
     cbess = new CheckBox(GroupBox3, "cbess", {8, 16, 97, 17}, QStringLiteral("Scheda audio"), 0);
     cbest = new CheckBox(GroupBox3, "cbest", {8, 32, 97, 17}, QStringLiteral("Stampante"), 1);

@@ -114,10 +114,10 @@ std::string unitPage(const unitfile::Unit &unit)
         return out.empty() ? std::string("—") : out;
     };
     body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Timing) +
-            "</h2>\n<dl>\n<dt>Scansione giornaliera</dt><dd>" + time("giornalieraOre", "giornalieraMinuti") +
-            "</dd>\n<dt>Scansione settimanale</dt><dd>" + time("settimanaleOre", nullptr) +
-            "</dd>\n<dt>Scansione superiore</dt><dd>" + time("superioreOre", "superioreMinuti") + "</dd>\n" +
-            item(*unitfile::fieldByKey("giorniTotali")) + item(*unitfile::fieldByKey("oreTotali")) + "</dl>\n";
+            "</h2>\n<dl>\n<dt>Scansione giornaliera</dt><dd>" + time("giornaliera_ore", "giornaliera_minuti") +
+            "</dd>\n<dt>Scansione settimanale</dt><dd>" + time("settimanale_ore", nullptr) +
+            "</dd>\n<dt>Scansione superiore</dt><dd>" + time("superiore_ore", "superiore_minuti") + "</dd>\n" +
+            item(*unitfile::fieldByKey("giorni_totali")) + item(*unitfile::fieldByKey("ore_totali")) + "</dl>\n";
     body += "<h2>Narrazione descrittiva</h2>\n";
     for (const std::string &line : unitfile::shownNarrative(unit))
         body += "<p>" + escape(cp1252::toUtf8(line)) + "</p>\n";
