@@ -1,5 +1,6 @@
 // Storing a unit: appends and replaces, byte for byte, and what a failure
 // part-way leaves behind.
+#include "cataloguelock.h"
 #include "errors.h"
 #include "linereader.h"
 #include "unitformat.h"
@@ -12,7 +13,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <random>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,9 +88,7 @@ TEST_P(Append, AddsTheRecordAtTheEnd)
 
 const std::string kOne = stored("Uno", {"a"});
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Append,
-    ::testing::Values(
+const AppendCase kAppendCases[] = {
         AppendCase{"empty_file", "", ""},
         AppendCase{"after_a_record", kOne, kOne},
         AppendCase{"last_line_without_line_end", kOne + "coda", kOne + "coda\r\n"},
@@ -98,8 +101,81 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"ctrl_z_128_bytes_from_the_end", kOne + "coda\x1A" + std::string(127, 'x'), kOne + "coda\r\n"},
         // The kept content ends its line just before the window: no second line end.
         AppendCase{"ctrl_z_128_bytes_from_the_end_after_a_line_end", kOne + "\x1A" + std::string(127, 'x'), kOne},
-        AppendCase{"only_a_ctrl_z", "\x1A", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+        AppendCase{"only_a_ctrl_z", "\x1A", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, Append, ::testing::ValuesIn(kAppendCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Several units in one append: the same rules for the file's end, then every
+// record in the order given.
+class AppendSeveral : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendSeveral, AddsEveryRecordAtTheEnd)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", GetParam().before);
+    unitfile::appendRecords("invio.dat", {unitFor("Prima", {"uno", "", "  due  "}), unitFor("Seconda"),
+                                          unitFor("Terza", {"tre"})});
+    EXPECT_EQ(readFile("invio.dat"),
+              GetParam().kept + stored("Prima", {"uno", "  due  "}) + stored("Seconda", {}) + stored("Terza", {"tre"}));
+    EXPECT_FALSE(fs::exists("temp.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppendSeveral, ::testing::ValuesIn(kAppendCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AppendSeveral, KeepsBlankLinesWhenTheFormSaysSoAndNoUnitsLeaveTheFileAlone)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    unitfile::appendRecords("invio.dat", {}, {});
+    EXPECT_EQ(readFile("invio.dat"), kOne);
+    unitfile::appendRecords("invio.dat", {unitFor("A", {"", "a"}), unitFor("B", {" "})},
+                            {.keepBlankNarrativeLines = true});
+    EXPECT_EQ(readFile("invio.dat"), kOne + stored("A", {"", "a"}) + stored("B", {" "}));
+}
+
+TEST(AppendSeveral, OneUnitThatCannotBeStoredStopsThemAll)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    unitfile::Unit broken = unitFor("Rotta");
+    broken.narrative = {"due\rrighe"};
+    try {
+        unitfile::appendRecords("invio.dat", {unitFor("Buona"), broken, unitFor("Altra")});
+        FAIL() << "the append was not refused";
+    } catch (const unitfile::SaveRefused &e) {
+        EXPECT_EQ(e.reason(), unitfile::SaveRefused::Reason::LineEndInValue);
+        EXPECT_EQ(e.position(), 44);
+    }
+    EXPECT_EQ(readFile("invio.dat"), kOne);
+
+    const std::string hidden = kOne + "\x1A" + std::string(200, 'x');
+    writeFile("invio.dat", hidden);
+    expectRefused(unitfile::SaveRefused::Reason::HiddenByCtrlZ,
+                  [] { unitfile::appendRecords("invio.dat", {unitFor("A"), unitFor("B")}); });
+    EXPECT_EQ(readFile("invio.dat"), hidden);
+}
+
+TEST(AppendSeveral, WaitsItsTurnBehindAnotherWriter)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    std::promise<void> locked;
+    // Another writer holds the lock and appends a record of its own before
+    // it lets go: the units come after that record.
+    std::thread other([&locked] {
+        const unitfile::CatalogueLock lock("invio.dat");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::ofstream("invio.dat", std::ios::binary | std::ios::app) << stored("Altro scrittore", {"x"});
+    });
+    locked.get_future().wait();
+    unitfile::appendRecords("invio.dat", {unitFor("A"), unitFor("B")});
+    other.join();
+    EXPECT_EQ(readFile("invio.dat"), kOne + stored("Altro scrittore", {"x"}) + stored("A", {}) + stored("B", {}));
+}
 
 TEST(Append, ACtrlZBeforeTheLast128BytesWouldHideTheRecord)
 {
@@ -345,16 +421,15 @@ TEST(Replace, MatchesTheLineByLineRewriteOnAnyFile)
 
 // Runs a save in a child process whose files may not grow past limit bytes,
 // the way a full disk stops a write part-way. Returns the child's status.
-int saveWithFileSizeLimit(int k, rlim_t limit)
+int withFileSizeLimit(rlim_t limit, const std::function<void()> &save)
 {
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit r{limit, limit};
         setrlimit(RLIMIT_FSIZE, &r);
-        Lines narrative(200, std::string(300, 'n'));
         try {
-            unitfile::writeRecord(k, "invio.dat", unitFor("Grande", narrative));
+            save();
         } catch (const unitfile::IoError &e) {
             _exit(e.code() == 101 ? 3 : 4);
         } catch (...) {
@@ -367,6 +442,14 @@ int saveWithFileSizeLimit(int k, rlim_t limit)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int saveWithFileSizeLimit(int k, rlim_t limit)
+{
+    return withFileSizeLimit(limit, [k] {
+        Lines narrative(200, std::string(300, 'n'));
+        unitfile::writeRecord(k, "invio.dat", unitFor("Grande", narrative));
+    });
+}
+
 TEST(FailurePartWay, AnAppendLeavesTheFileAsItWas)
 {
     ScratchDir dir;
@@ -374,6 +457,27 @@ TEST(FailurePartWay, AnAppendLeavesTheFileAsItWas)
     writeFile("invio.dat", bytes);
     EXPECT_EQ(saveWithFileSizeLimit(-1, bytes.size() + 1000), 3); // "Disk full"
     EXPECT_EQ(readFile("invio.dat"), bytes);
+}
+
+TEST(FailurePartWay, AnAppendOfSeveralUnitsStoresNoneOfThem)
+{
+    ScratchDir dir;
+    const std::string bytes = kOne + stored("Due", {"b"});
+    // Room for the first two units but not for the third, after a Ctrl-Z
+    // or not.
+    for (const std::string &before : {bytes, bytes + "\x1A" "coda"}) {
+        writeFile("invio.dat", before);
+        const Lines narrative(10, std::string(300, 'n'));
+        const std::size_t one = stored("Grande", narrative).size();
+        EXPECT_EQ(withFileSizeLimit(before.size() + 2 * one + one / 2, [&narrative] {
+                      unitfile::appendRecords("invio.dat", {unitFor("Grande", narrative), unitFor("Grande", narrative),
+                                                            unitFor("Grande", narrative)});
+                  }),
+                  3); // "Disk full"
+        EXPECT_EQ(readFile("invio.dat"), before);
+        for (const auto &entry : fs::directory_iterator("."))
+            EXPECT_EQ(entry.path().filename(), "invio.dat");
+    }
 }
 
 TEST(FailurePartWay, AnAppendAfterACtrlZLeavesTheFileAsItWas)
@@ -441,5 +545,22 @@ TEST(FailurePartWay, AReplaceIsOnTheDiskBeforeItTakesTheFilesPlace)
     ASSERT_NE(flushed, flushes.end()) << "the new content was never flushed";
     EXPECT_NE(fs::path(flushed->name).filename(), "invio.dat") << "flushed only after the rename";
     EXPECT_EQ(readFile("invio.dat"), kOne + stored("Nuova", {"n"}));
+}
+
+TEST(FailurePartWay, SeveralUnitsReachTheDiskInOneFlush)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    std::vector<Flush> flushes;
+    {
+        struct Listening {
+            explicit Listening(std::vector<Flush> &f) { g_flushes = &f; }
+            ~Listening() { g_flushes = nullptr; }
+        } listening(flushes);
+        unitfile::appendRecords("invio.dat", {unitFor("A"), unitFor("B"), unitFor("C"), unitFor("D")});
+    }
+    ASSERT_EQ(flushes.size(), 1u);
+    EXPECT_EQ(fs::path(flushes[0].name).filename(), "invio.dat");
+    EXPECT_EQ(readFile("invio.dat"), kOne + stored("A", {}) + stored("B", {}) + stored("C", {}) + stored("D", {}));
 }
 #endif

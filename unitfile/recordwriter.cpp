@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #ifndef _WIN32
@@ -65,9 +66,8 @@ void emitBody(const Unit &unit, const RecordForm &form, Emit &&emit)
     }
 }
 
-std::string recordBytes(const Unit &unit, const RecordForm &form)
+void appendRecordBytes(std::string &bytes, const Unit &unit, const RecordForm &form)
 {
-    std::string bytes;
     const auto emit = [&bytes](std::string_view line) {
         bytes.append(line);
         bytes.append("\r\n");
@@ -75,7 +75,6 @@ std::string recordBytes(const Unit &unit, const RecordForm &form)
     emit(unit.marker);
     emitBody(unit, form, emit);
     emit(terminatorOf(unit));
-    return bytes;
 }
 
 long long fileSize(const std::string &path)
@@ -188,7 +187,9 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
     }
 }
 
-WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm &form)
+// Appends the units' records at one stroke: one write and one flush, so
+// that a failure part-way leaves none of them.
+void append(const std::string &path, std::span<const Unit> units, const RecordForm &form)
 {
     OutputFile out(path, OutputFile::Mode::Update);
     const long long size = fileSize(path);
@@ -208,7 +209,8 @@ WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm 
     const bool endsLine = cut == 0 || (!before.empty() && before.back() == '\r') ||
                           (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
     std::string bytes = endsLine ? std::string() : std::string("\r\n");
-    bytes += recordBytes(unit, form);
+    for (const Unit &unit : units)
+        appendRecordBytes(bytes, unit, form);
 
     if (cut < size) {
         // Dropping the Ctrl-Z and what follows it rewrites the file's end:
@@ -218,7 +220,7 @@ WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm 
             copyBytes(path, cut, fresh);
             fresh.write(bytes);
         });
-        return {};
+        return;
     }
     try {
         out.seekTo(size);
@@ -231,7 +233,6 @@ WriteOutcome append(const std::string &path, const Unit &unit, const RecordForm 
         fs::resize_file(path, static_cast<std::uintmax_t>(size), ignored);
         throw;
     }
-    return {};
 }
 
 WriteOutcome replace(int k, const std::string &path, const std::string &scratch, const Unit &unit,
@@ -334,15 +335,24 @@ SaveRefused::SaveRefused(Reason reason, int position)
 {
 }
 
+namespace {
+
+// A catalogue that is a link is written through to the file it names.
+std::string pathToWrite(const std::string &given)
+{
+    std::error_code ec;
+    const fs::path target = fs::canonical(given, ec);
+    return ec ? given : target.string();
+}
+
+} // namespace
+
 WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form,
                          const Unit *loaded)
 {
     checkUnit(unit);
     const std::string given = resolveFileName(fileName);
-    // A catalogue that is a link is written through to the file it names.
-    std::error_code ec;
-    const fs::path target = fs::canonical(given, ec);
-    const std::string path = ec ? given : target.string();
+    const std::string path = pathToWrite(given);
     // The scratch copy lies beside the name given (in the current directory
     // for the bare name the program uses).
     const fs::path folder = fs::path(given).parent_path();
@@ -353,8 +363,10 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
     if (k != -1)
         refuseReadOnly(scratch);
     const CatalogueLock lock(path);
-    if (k == -1)
-        return append(path, unit, form);
+    if (k == -1) {
+        append(path, std::span<const Unit>(&unit, 1), form);
+        return {};
+    }
     if (loaded) {
         const RecordRead now = readRecord(path, k);
         if (now.status == RecordRead::Status::NotFound)
@@ -365,6 +377,18 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
             throw SaveRefused(SaveRefused::Reason::RecordChanged);
     }
     return replace(k, path, scratch, unit, form);
+}
+
+void appendRecords(const std::string &fileName, const std::vector<Unit> &units, const RecordForm &form)
+{
+    for (const Unit &unit : units)
+        checkUnit(unit);
+    if (units.empty())
+        return;
+    const std::string path = pathToWrite(resolveFileName(fileName));
+    refuseReadOnly(path);
+    const CatalogueLock lock(path);
+    append(path, units, form);
 }
 
 } // namespace unitfile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "unit.h"
@@ -55,5 +56,12 @@ struct RecordForm {
 // the file holds anything else there now. Throws IoError or SaveRefused.
 WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form = {},
                          const Unit *loaded = nullptr);
+
+// Appends the records of several units, as writeRecord(-1, ...) appends one,
+// in one write and one flush to the disk: the file either gains all of them
+// or, after a failure or a refusal, is left as it was. Every unit is checked
+// before the file is touched; no units leave it alone. Throws IoError or
+// SaveRefused.
+void appendRecords(const std::string &fileName, const std::vector<Unit> &units, const RecordForm &form = {});
 
 } // namespace unitfile
