@@ -6,9 +6,11 @@
 #include "cataloguegenerator.h"
 #include "combobox.h"
 #include "edit.h"
+#include "errorreport.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
+#include "recordwriter.h"
 #include "titleindex.h"
 #include "fieldbinding.h"
 #include "unitformat.h"
@@ -36,6 +38,10 @@ int main(int argc, char *argv[])
     generateCatalogue("invio.dat", units);
     const auto bytes = std::filesystem::file_size("invio.dat");
 
+    // A report would wait for a click on its message box: print it instead.
+    errorreport::setSink([](errorreport::Kind, const QString &text) {
+        std::fprintf(stderr, "report: %s\n", text.toUtf8().constData());
+    });
     Form1 = new TForm1;
     Form3 = new TForm3(Form1);
     Form2 = new TForm2(Form1);
@@ -66,7 +72,11 @@ int main(int argc, char *argv[])
         if (std::system("cp invio.dat copia.dat && sync copia.dat") != 0)
             std::fprintf(stderr, "cp failed\n");
     }, 5);
-    const double replace = millisecondsOf([&] { scriviunita(middle, "invio.dat", unit); }, 5);
+    // The writer alone; a whole Save below also checks the unit is still the one loaded.
+    const double replace = millisecondsOf([&] { unitfile::writeRecord(middle, "invio.dat", unit); }, 5);
+    // The unit is opened again, as a user would after it changed under her.
+    Form1->cbtitoli->setItemIndex(middle);
+    Form1->cbtitoliClick();
     const QString title = Form1->cbtitoli->item(middle);
     const double save = millisecondsOf([&title] {
         Form1->cbtitoli->setText(title);

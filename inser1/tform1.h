@@ -5,9 +5,9 @@
 #include "fileidentity.h"
 #include "unit.h"
 
+#include <QStringList>
+
 #include <optional>
-#include <string>
-#include <vector>
 
 class CheckBox;
 class ComboBox;
@@ -85,8 +85,8 @@ public:
     bool activated() const { return m_activated; }
 
     // What the title list was read from: the file's identity then, and the
-    // titles as stored.
-    void noteTitles(std::optional<unitfile::FileIdentity> identity, std::vector<std::string> titles);
+    // titles as listed.
+    void noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles);
     // The catalogue changed (another copy saved) since the list was read.
     bool titlesOutOfDate() const;
     // The unit record as it was read for the unit on screen; a Save over it
@@ -122,7 +122,7 @@ private:
     bool m_activated = false;
     bool m_placed = false;
     std::optional<unitfile::FileIdentity> m_listed;
-    std::vector<std::string> m_titles;
+    QStringList m_titles; // shares its strings with the title box
     std::optional<unitfile::Unit> m_loaded;
 };
 

@@ -96,10 +96,10 @@ void TForm1::cbtitoliClick()
     caricaunita(k);
 }
 
-void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, std::vector<std::string> titles)
+void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles)
 {
     m_listed = identity;
-    m_titles = std::move(titles);
+    m_titles = titles;
 }
 
 bool TForm1::titlesOutOfDate() const
@@ -111,7 +111,7 @@ bool TForm1::titlesOutOfDate() const
 // current unit on the units they named; returns where entry stands now.
 int TForm1::refreshTitles(int entry)
 {
-    const std::vector<std::string> before = m_titles;
+    const QStringList before = m_titles;
     const int selected = cbtitoli->itemIndex();
     const QString text = cbtitoli->text();
     caricatitoli();

@@ -40,10 +40,11 @@ void caricatitoli()
         box->setItems(decodeAll(titles));
         throw;
     }
-    box->setItems(decodeAll(titles));
+    const QStringList listed = decodeAll(titles);
+    box->setItems(listed);
     box->setItemIndex(-1);
     box->setText(QString());
-    Form1->noteTitles(identity, std::move(titles));
+    Form1->noteTitles(identity, listed);
 }
 
 void caricaunita(int k)

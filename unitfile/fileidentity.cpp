@@ -2,7 +2,6 @@
 
 #include "filenames.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 
 namespace unitfile {
@@ -24,19 +23,6 @@ std::optional<FileIdentity> identityOf(const std::string &fileName)
     id.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 #endif
     return id;
-}
-
-int followEntry(int k, const std::vector<std::string> &before, const std::vector<std::string> &after)
-{
-    if (k < 0 || static_cast<std::size_t>(k) >= before.size())
-        return -1;
-    if (after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin()))
-        return k;
-    const std::string &title = before[static_cast<std::size_t>(k)];
-    const auto first = std::find(after.begin(), after.end(), title);
-    if (first == after.end() || std::find(first + 1, after.end(), title) != after.end())
-        return -1;
-    return static_cast<int>(first - after.begin());
 }
 
 } // namespace unitfile

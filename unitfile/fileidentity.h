@@ -1,9 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace unitfile {
 
@@ -25,7 +26,19 @@ std::optional<FileIdentity> identityOf(const std::string &fileName);
 // that can be told for sure: at the same place when the old list is the
 // start of the new one (units were only added), else at the one place its
 // title has in the new list. -1 when k is -1, or the title is gone or not
-// unique any more.
-int followEntry(int k, const std::vector<std::string> &before, const std::vector<std::string> &after);
+// unique any more. Any list of comparable titles will do.
+template <typename List>
+int followEntry(int k, const List &before, const List &after)
+{
+    if (k < 0 || k >= static_cast<int>(before.size()))
+        return -1;
+    if (after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin()))
+        return k;
+    const auto &title = before[k];
+    const auto first = std::find(after.begin(), after.end(), title);
+    if (first == after.end() || std::find(std::next(first), after.end(), title) != after.end())
+        return -1;
+    return static_cast<int>(std::distance(after.begin(), first));
+}
 
 } // namespace unitfile
