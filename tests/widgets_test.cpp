@@ -14,14 +14,37 @@
 #include "windowstyle.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+constexpr QChar kEllipsis = u'\x2026';
+
+// A text of n characters (n >= 8) that begins with start, is made of words
+// with accented letters and ends in "FINE".
+QString longText(const QString &start, qsizetype n)
+{
+    const QString word = QStringLiteral(" perch\u00E9 citt\u00E0 luned\u00EC");
+    QString text = start;
+    text.reserve(n);
+    while (text.size() < n)
+        text += word;
+    text.truncate(n - 4);
+    return text + QStringLiteral("FINE");
+}
+
+} // namespace
 
 class WidgetsTest : public QObject {
     Q_OBJECT
@@ -123,6 +146,157 @@ private slots:
         QCOMPARE(edit->text(), odd);
     }
 
+    // Catalogue lines have no length limit: a title of millions of characters
+    // is listed cut, and picked in any way it is the box's whole text.
+    void comboListsALongEntryCutAndAPickGivesItWhole_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::newRow("arrow key") << "key";
+        QTest::newRow("mouse in the list") << "mouse";
+        QTest::newRow("typing to find") << "find";
+    }
+
+    void comboListsALongEntryCutAndAPickGivesItWhole()
+    {
+        QFETCH(QString, pick);
+        const QString title = longText(QStringLiteral("Titolo lunghissimo"), 3000000);
+        auto *box = new ComboBox(newWindow(), "box", {10, 10, 256, 21}, 0);
+        box->setItems({QStringLiteral("Breve"), title, QStringLiteral("Altro")});
+        box->enableTypeToFind();
+        showAndActivate();
+        box->setFocus();
+        QSignalSpy clicks(box, &ComboBox::click);
+
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex entry = list->model()->index(1, 0);
+        const QString listed = entry.data(Qt::DisplayRole).toString();
+        QVERIFY(listed.size() < 2000);
+        QVERIFY(listed.endsWith(kEllipsis));
+        QVERIFY(title.startsWith(listed.chopped(1)));
+        QVERIFY(list->visualRect(entry).width() <= list->viewport()->width());
+        QVERIFY(!list->grab().isNull());
+
+        if (pick == "mouse") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+            QTRY_VERIFY(!list->isVisible());
+        } else {
+            box->hidePopup();
+            QTRY_VERIFY(!list->isVisible());
+            if (pick == "key") {
+                QTest::keyClick(box, Qt::Key_Down);
+                QTest::keyClick(box, Qt::Key_Down);
+            } else {
+                QTest::keyClicks(box, "LUNGHISSIMO");
+                QAbstractItemView *offered = box->completer()->popup();
+                QTRY_VERIFY(offered->isVisible());
+                QCOMPARE(box->completer()->completionCount(), 1);
+                QCOMPARE(box->completer()->completionModel()->index(0, 0).data().toString(), listed);
+                QTest::keyClick(offered, Qt::Key_Down);
+                QTest::keyClick(offered, Qt::Key_Return);
+            }
+        }
+        QTRY_COMPARE(clicks.count(), pick == "key" ? 2 : 1);
+        QCOMPARE(box->itemIndex(), 1);
+        QCOMPARE(box->text(), title);
+        QCOMPARE(box->item(1), title);
+        // The box shows the title from its start; a screen reader reads that.
+        const QString shown = box->lineEdit()->text();
+        QVERIFY(shown.size() > 1000 && title.startsWith(shown));
+        const QString read = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Value);
+        QVERIFY(read.size() < title.size() && title.startsWith(read));
+        QVERIFY(!box->grab().isNull());
+    }
+
+    // Set into a box, a value of any length is its text again, whether or not
+    // the box shows it whole; one box's and the other's alike.
+    void longValuesComeBackWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("past a line edit's usual limit") << longText(QStringLiteral("a"), 40000);
+        QString pairAtTheCut = longText(QStringLiteral("b"), 200000);
+        for (qsizetype i = 99990; i < 100010; i += 2) {
+            pairAtTheCut[i] = QChar(0xD83D);
+            pairAtTheCut[i + 1] = QChar(0xDE00);
+        }
+        QTest::newRow("surrogate pairs where a box cuts") << pairAtTheCut;
+        QTest::newRow("odd characters, millions") << QStringLiteral(" a\nb\x01\x1A\u0081 ") + longText(QStringLiteral("c"), 2000000) + " ";
+    }
+
+    void longValuesComeBackWhole()
+    {
+        QFETCH(QString, value);
+        auto *edit = new Edit(newWindow(), "edit", {10, 10, 100, 21}, 0);
+        auto *box = new ComboBox(window, "box", {10, 40, 200, 21}, 1);
+        auto *picked = new ComboBox(window, "picked", {10, 70, 200, 21}, 2);
+        picked->setItems({QStringLiteral("Breve"), value});
+        showAndActivate();
+        edit->setText(value);
+        box->setText(value);
+        picked->setItemIndex(1);
+        picked->setText(value);
+        for (QLineEdit *line : {static_cast<QLineEdit *>(edit), box->lineEdit(), picked->lineEdit()})
+            QVERIFY(value.startsWith(line->text()) && !line->text().isEmpty());
+        QCOMPARE(edit->text(), value);
+        QCOMPARE(box->text(), value);
+        QCOMPARE(picked->text(), value);
+        QVERIFY(!window->grab().isNull());
+
+        edit->setText(QStringLiteral("breve"));
+        box->setText(QString());
+        picked->setItemIndex(0);
+        QCOMPARE(edit->text(), QStringLiteral("breve"));
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(picked->text(), QStringLiteral("Breve"));
+    }
+
+    // Editing the shown start of a long value edits the value. An edit that
+    // reaches the end of what is shown replaces the rest too, as selecting
+    // all and typing does; undoing it brings the rest back.
+    void editingALongValue_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("restFrom"); // -1: nothing of the value is left
+        QTest::newRow("typing at the start") << QStringList{"home", "x"} << "x" << 0;
+        QTest::newRow("deleting at the start") << QStringList{"home", "del", "del"} << "" << 2;
+        QTest::newRow("selecting all and typing") << QStringList{"all", "nuovo"} << "nuovo" << -1;
+        QTest::newRow("selecting all and deleting") << QStringList{"all", "del"} << "" << -1;
+        QTest::newRow("undoing a replacement") << QStringList{"all", "n", "undo"} << "" << 0;
+    }
+
+    void editingALongValue()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, before);
+        QFETCH(int, restFrom);
+        const QString value = longText(QStringLiteral("Valore"), 1000000);
+        auto *edit = new Edit(newWindow(), "edit", {10, 10, 100, 21}, 0);
+        auto *box = new ComboBox(window, "box", {10, 40, 200, 21}, 1);
+        showAndActivate();
+        edit->setText(value);
+        box->setText(value);
+        for (QLineEdit *line : {static_cast<QLineEdit *>(edit), box->lineEdit()}) {
+            line->setFocus();
+            for (const QString &step : steps) {
+                if (step == "home")
+                    QTest::keyClick(line, Qt::Key_Home);
+                else if (step == "all")
+                    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                else if (step == "del")
+                    QTest::keyClick(line, Qt::Key_Delete);
+                else if (step == "undo")
+                    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+                else
+                    QTest::keyClicks(line, step);
+            }
+        }
+        const QString expected = before + (restFrom < 0 ? QString() : value.mid(restFrom));
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(box->text(), expected);
+    }
+
     void comboClearingTheListKeepsTheText()
     {
         auto *box = new ComboBox(newWindow(), "box", {10, 10, 200, 21}, 0);
@@ -208,6 +382,34 @@ private slots:
         memo->appendLine(QString());
         memo->appendLine(QStringLiteral("x"));
         QCOMPARE(memo->displayedLines(), QStringList({"", "x"}));
+    }
+
+    void memoShowsALongLineCutAndGivesItBackWhole_data()
+    {
+        QTest::addColumn<bool>("appended");
+        QTest::newRow("lines set at once") << false;
+        QTest::newRow("lines appended") << true;
+    }
+
+    void memoShowsALongLineCutAndGivesItBackWhole()
+    {
+        QFETCH(bool, appended);
+        const QStringList lines = {QStringLiteral("prima"), longText(QStringLiteral("riga\nlunga"), 3000000),
+                                   QStringLiteral("ultima")};
+        auto *memo = new Memo(newWindow(), "memo", {7, 7, 300, 82}, 0, true);
+        if (appended) {
+            for (const QString &line : lines)
+                memo->appendLine(line);
+        } else {
+            memo->setLines(lines);
+        }
+        QCOMPARE(memo->displayedLines(), lines);
+        showAndActivate();
+        QCOMPARE(memo->displayedLines(), lines);
+        const QString shown = memo->document()->findBlockByNumber(1).text();
+        QVERIFY(shown.size() < lines.at(1).size() && shown.endsWith(kEllipsis));
+        QVERIFY(shown.startsWith(QStringLiteral("riga\u240Alunga")));
+        QVERIFY(!memo->grab().isNull());
     }
 
     // ---- masked box ------------------------------------------------------

@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QStringList>
 
-class QStringListModel;
+class ComboBoxItems;
+class LineValue;
 
 // A one-line text box with a drop-down list. Typing never adds entries and
 // never changes what was typed; only a pick from the list with the mouse or
-// the keyboard raises click().
+// the keyboard raises click(). Entries and text of any length are kept
+// whole; the list shows a long entry cut, the box a long text by its start.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -16,7 +18,8 @@ public:
     ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex,
              Order order = Order::AsAdded);
 
-    QString text() const { return currentText(); }
+    // The whole text, also where only its start is shown.
+    QString text() const;
     // Shows the text from its start, as a box just filled is read.
     void setText(const QString &text);
 
@@ -30,7 +33,8 @@ public:
     void appendItem(const QString &item);
     // Replaces the whole list at once (large lists go in as one change).
     void setItems(QStringList items);
-    QString item(int index) const { return itemText(index); }
+    // The whole entry (itemText() gives what a pick puts in the box).
+    QString item(int index) const;
 
     // -1 means no entry is selected. Setting it raises no click().
     int itemIndex() const { return currentIndex(); }
@@ -46,6 +50,7 @@ private:
     template <typename Change>
     void changeList(Change &&change);
 
-    QStringListModel *m_model;
+    ComboBoxItems *m_items;
+    LineValue *m_value;
     Order m_order;
 };

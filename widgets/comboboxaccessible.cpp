@@ -3,6 +3,7 @@
 #include "combobox.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 
 namespace {
 
@@ -39,7 +40,8 @@ QString ComboBoxAccessible::text(QAccessible::Text t) const
         return {};
     }
     case QAccessible::Value:
-        return comboBox()->text();
+        // What the box shows: a text too long to show is read by its start.
+        return comboBox()->lineEdit()->text();
     default:
         return QAccessibleWidget::text(t);
     }

@@ -1,12 +1,13 @@
 #include "edit.h"
 
 #include "controlplacement.h"
+#include "linevalue.h"
 #include "typing.h"
 
 #include <limits>
 
 Edit::Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly)
-    : QLineEdit(parent)
+    : QLineEdit(parent), m_value(new LineValue(this))
 {
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);
@@ -15,9 +16,14 @@ Edit::Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool
     setReadOnly(readOnly);
 }
 
+QString Edit::text() const
+{
+    return m_value->value();
+}
+
 void Edit::setText(const QString &text)
 {
-    QLineEdit::setText(text);
+    m_value->set(text);
     setCursorPosition(0);
 }
 

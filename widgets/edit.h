@@ -2,15 +2,23 @@
 
 #include <QLineEdit>
 
-// A one-line text box. It holds any text of any length unchanged.
+class LineValue;
+
+// A one-line box. It holds any text of any length unchanged; a text too long
+// to lay out quickly is shown by its start (see LineValue).
 class Edit : public QLineEdit {
     Q_OBJECT
 public:
     Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly = false);
 
+    // The whole text, also where only its start is shown.
+    QString text() const;
     // Shows the text from its start, as a box just filled is read.
     void setText(const QString &text);
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    LineValue *m_value;
 };

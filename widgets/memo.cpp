@@ -1,6 +1,7 @@
 #include "memo.h"
 
 #include "controlplacement.h"
+#include "longtext.h"
 #include "typing.h"
 
 #include <QPlainTextDocumentLayout>
@@ -22,6 +23,35 @@ QString toShown(QString line)
 QString fromShown(QString line)
 {
     return line.replace(QChar(kShownLineFeed), QChar(u'\n'));
+}
+
+// A line too long to lay out quickly is shown by its start and an ellipsis;
+// its block keeps the whole line, given back as long as the block is unedited.
+struct WholeLine : QTextBlockUserData {
+    WholeLine(QString whole, QString shown) : whole(std::move(whole)), shown(std::move(shown)) {}
+    QString whole;
+    QString shown;
+};
+
+QString shownLine(const QString &line)
+{
+    const qsizetype shown = longtext::shownLength(line, longtext::kShownInMemoLine);
+    if (shown == line.size())
+        return toShown(line);
+    return toShown(line.left(shown)) + QChar(u'\x2026');
+}
+
+void keepWholeLine(QTextBlock block, const QString &line, const QString &shown)
+{
+    if (line.size() > longtext::kShownInMemoLine && block.text() == shown)
+        block.setUserData(new WholeLine(line, shown));
+}
+
+// The whole line of an unedited block showing a cut line, else null.
+const WholeLine *wholeLineOf(const QTextBlock &block)
+{
+    const auto *whole = dynamic_cast<const WholeLine *>(block.userData());
+    return whole && block.text() == whole->shown ? whole : nullptr;
 }
 } // namespace
 
@@ -54,7 +84,9 @@ void Memo::appendLine(const QString &line)
     cursor.movePosition(QTextCursor::End);
     if (!m_empty)
         cursor.insertBlock();
-    cursor.insertText(toShown(line));
+    const QString shown = shownLine(line);
+    cursor.insertText(shown);
+    keepWholeLine(cursor.block(), line, shown);
     m_empty = false;
 }
 
@@ -63,9 +95,12 @@ void Memo::setLines(const QStringList &lines)
     QStringList shown;
     shown.reserve(lines.size());
     for (const QString &line : lines)
-        shown.append(toShown(line));
+        shown.append(shownLine(line));
     setPlainText(shown.join(QChar(u'\n')));
     m_empty = lines.isEmpty();
+    QTextBlock block = document()->begin();
+    for (qsizetype i = 0; i < lines.size() && block.isValid(); ++i, block = block.next())
+        keepWholeLine(block, lines.at(i), shown.at(i));
 }
 
 qreal Memo::wrapWidth() const
@@ -101,6 +136,10 @@ QStringList Memo::displayedLines() const
     const qreal width = wrapWidth();
     auto *docLayout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (const WholeLine *whole = wholeLineOf(block)) {
+            lines.append(whole->whole);
+            continue;
+        }
         const QString text = block.text();
         if (isVisible() && docLayout) {
             // What is on screen is the measure of what the box displays.

@@ -5,7 +5,9 @@
 
 // A multi-line text box that wraps long lines at its width. Lines are counted
 // as the box displays them: a wrapped line counts once per displayed piece,
-// whether or not the window has been shown yet.
+// whether or not the window has been shown yet. A line too long to lay out
+// quickly is shown by its start and an ellipsis, and counts (and is given
+// back) as one whole line while it is not edited.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:

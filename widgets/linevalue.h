@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+
+// The value of a one-line box, of any length. A value too long to lay out
+// quickly is shown by its start and kept whole here, so it is given back
+// whole. Editing the shown start keeps the rest after it, unless the edit
+// reaches the end of what is shown (as selecting all and typing does): then
+// the rest is left out, until an undo brings back the text it followed.
+class LineValue : public QObject {
+public:
+    explicit LineValue(QLineEdit *box);
+
+    // Puts the value in the box; the cursor ends after the shown text.
+    void set(const QString &value);
+    // The box has just been given the shown start of whole by another way
+    // (a pick in a list): the value is whole again.
+    void adopt(const QString &whole);
+    QString value() const;
+
+private:
+    void keep(const QString &whole, qsizetype restFrom);
+    void edited(const QString &shown);
+    void changed(const QString &shown);
+
+    QLineEdit *m_box;
+    QString m_whole;            // null while the box shows the whole value
+    QString m_shown;            // the box's text that the rest follows
+    qsizetype m_restFrom = 0;
+    bool m_edited = false;      // the shown start was edited, the rest kept
+    bool m_restLeftOut = false; // an edit reached the end of the shown text
+};
