@@ -52,6 +52,21 @@ unitfile::WriteOutcome save(int k, const std::string &title, const Lines &narrat
     return unitfile::writeRecord(k, "invio.dat", unitFor(title, narrative));
 }
 
+// Appends the units through appendRecords, handing them over one by one.
+std::size_t appendAll(const std::vector<unitfile::Unit> &units, const unitfile::RecordForm &form = {})
+{
+    std::size_t next = 0;
+    return unitfile::appendRecords(
+        "invio.dat",
+        [&](unitfile::Unit &unit) {
+            if (next == units.size())
+                return false;
+            unit = units[next++];
+            return true;
+        },
+        form);
+}
+
 template <typename Action>
 void expectRefused(unitfile::SaveRefused::Reason reason, Action action)
 {
@@ -115,8 +130,7 @@ TEST_P(AppendSeveral, AddsEveryRecordAtTheEnd)
 {
     ScratchDir dir;
     writeFile("invio.dat", GetParam().before);
-    unitfile::appendRecords("invio.dat", {unitFor("Prima", {"uno", "", "  due  "}), unitFor("Seconda"),
-                                          unitFor("Terza", {"tre"})});
+    EXPECT_EQ(appendAll({unitFor("Prima", {"uno", "", "  due  "}), unitFor("Seconda"), unitFor("Terza", {"tre"})}), 3u);
     EXPECT_EQ(readFile("invio.dat"),
               GetParam().kept + stored("Prima", {"uno", "  due  "}) + stored("Seconda", {}) + stored("Terza", {"tre"}));
     EXPECT_FALSE(fs::exists("temp.tmp"));
@@ -129,11 +143,26 @@ TEST(AppendSeveral, KeepsBlankLinesWhenTheFormSaysSoAndNoUnitsLeaveTheFileAlone)
 {
     ScratchDir dir;
     writeFile("invio.dat", kOne);
-    unitfile::appendRecords("invio.dat", {}, {});
+    EXPECT_EQ(appendAll({}), 0u);
     EXPECT_EQ(readFile("invio.dat"), kOne);
-    unitfile::appendRecords("invio.dat", {unitFor("A", {"", "a"}), unitFor("B", {" "})},
-                            {.keepBlankNarrativeLines = true});
+    appendAll({unitFor("A", {"", "a"}), unitFor("B", {" "})}, {.keepBlankNarrativeLines = true});
     EXPECT_EQ(readFile("invio.dat"), kOne + stored("A", {"", "a"}) + stored("B", {" "}));
+}
+
+TEST(AppendSeveral, ALargeBatchComesOutWholeAndInOrder)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    // About ten megabytes of records: far more than one unit's worth of room.
+    std::vector<unitfile::Unit> units;
+    std::string expected = kOne;
+    for (int i = 0; i < 3000; ++i) {
+        const Lines narrative(10, std::string(300, static_cast<char>('a' + i % 26)));
+        units.push_back(unitFor("Unit\xE0 " + std::to_string(i), narrative));
+        expected += stored("Unit\xE0 " + std::to_string(i), narrative);
+    }
+    EXPECT_EQ(appendAll(units), units.size());
+    EXPECT_EQ(readFile("invio.dat"), expected);
 }
 
 TEST(AppendSeveral, OneUnitThatCannotBeStoredStopsThemAll)
@@ -143,7 +172,7 @@ TEST(AppendSeveral, OneUnitThatCannotBeStoredStopsThemAll)
     unitfile::Unit broken = unitFor("Rotta");
     broken.narrative = {"due\rrighe"};
     try {
-        unitfile::appendRecords("invio.dat", {unitFor("Buona"), broken, unitFor("Altra")});
+        appendAll({unitFor("Buona"), broken, unitFor("Altra")});
         FAIL() << "the append was not refused";
     } catch (const unitfile::SaveRefused &e) {
         EXPECT_EQ(e.reason(), unitfile::SaveRefused::Reason::LineEndInValue);
@@ -153,9 +182,21 @@ TEST(AppendSeveral, OneUnitThatCannotBeStoredStopsThemAll)
 
     const std::string hidden = kOne + "\x1A" + std::string(200, 'x');
     writeFile("invio.dat", hidden);
-    expectRefused(unitfile::SaveRefused::Reason::HiddenByCtrlZ,
-                  [] { unitfile::appendRecords("invio.dat", {unitFor("A"), unitFor("B")}); });
+    expectRefused(unitfile::SaveRefused::Reason::HiddenByCtrlZ, [] { appendAll({unitFor("A"), unitFor("B")}); });
     EXPECT_EQ(readFile("invio.dat"), hidden);
+
+    // A source that fails part-way, as a file of units does at a bad one.
+    writeFile("invio.dat", kOne);
+    int given = 0;
+    EXPECT_THROW(unitfile::appendRecords("invio.dat",
+                                         [&given](unitfile::Unit &unit) {
+                                             if (++given == 3)
+                                                 throw std::runtime_error("unità non valida");
+                                             unit = unitFor("U" + std::to_string(given));
+                                             return true;
+                                         }),
+                 std::runtime_error);
+    EXPECT_EQ(readFile("invio.dat"), kOne);
 }
 
 TEST(AppendSeveral, WaitsItsTurnBehindAnotherWriter)
@@ -172,7 +213,7 @@ TEST(AppendSeveral, WaitsItsTurnBehindAnotherWriter)
         std::ofstream("invio.dat", std::ios::binary | std::ios::app) << stored("Altro scrittore", {"x"});
     });
     locked.get_future().wait();
-    unitfile::appendRecords("invio.dat", {unitFor("A"), unitFor("B")});
+    appendAll({unitFor("A"), unitFor("B")});
     other.join();
     EXPECT_EQ(readFile("invio.dat"), kOne + stored("Altro scrittore", {"x"}) + stored("A", {}) + stored("B", {}));
 }
@@ -470,8 +511,7 @@ TEST(FailurePartWay, AnAppendOfSeveralUnitsStoresNoneOfThem)
         const Lines narrative(10, std::string(300, 'n'));
         const std::size_t one = stored("Grande", narrative).size();
         EXPECT_EQ(withFileSizeLimit(before.size() + 2 * one + one / 2, [&narrative] {
-                      unitfile::appendRecords("invio.dat", {unitFor("Grande", narrative), unitFor("Grande", narrative),
-                                                            unitFor("Grande", narrative)});
+                      appendAll({unitFor("Grande", narrative), unitFor("Grande", narrative), unitFor("Grande", narrative)});
                   }),
                   3); // "Disk full"
         EXPECT_EQ(readFile("invio.dat"), before);
@@ -557,7 +597,7 @@ TEST(FailurePartWay, SeveralUnitsReachTheDiskInOneFlush)
             explicit Listening(std::vector<Flush> &f) { g_flushes = &f; }
             ~Listening() { g_flushes = nullptr; }
         } listening(flushes);
-        unitfile::appendRecords("invio.dat", {unitFor("A"), unitFor("B"), unitFor("C"), unitFor("D")});
+        appendAll({unitFor("A"), unitFor("B"), unitFor("C"), unitFor("D")});
     }
     ASSERT_EQ(flushes.size(), 1u);
     EXPECT_EQ(fs::path(flushes[0].name).filename(), "invio.dat");

@@ -12,13 +12,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <span>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,8 +69,35 @@ void emitBody(const Unit &unit, const RecordForm &form, Emit &&emit)
     }
 }
 
-void appendRecordBytes(std::string &bytes, const Unit &unit, const RecordForm &form)
+// Records to append, in pieces: a large batch is built without being copied
+// again each time it outgrows its room. The first piece is small, as most
+// appends are of one unit; the others are large.
+using Pieces = std::vector<std::string>;
+constexpr std::size_t kFirstPiece = 64 << 10;
+constexpr std::size_t kPiece = 8 << 20;
+
+void reservePiece(std::string &piece, std::size_t size)
 {
+    piece.reserve(size);
+#ifdef __linux__
+    // Where the system gives large pages for the asking, a large piece is
+    // filled without a page fault every 4 KiB.
+    const std::uintptr_t large = 2 << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(piece.data());
+    const std::uintptr_t from = (start + large - 1) & ~(large - 1);
+    const std::uintptr_t to = (start + size) & ~(large - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+void addRecord(Pieces &pieces, const Unit &unit, const RecordForm &form)
+{
+    if (pieces.empty() || pieces.back().size() >= pieces.back().capacity() - pieces.back().capacity() / 16) {
+        pieces.emplace_back();
+        reservePiece(pieces.back(), pieces.size() == 1 ? kFirstPiece : kPiece);
+    }
+    std::string &bytes = pieces.back();
     const auto emit = [&bytes](std::string_view line) {
         bytes.append(line);
         bytes.append("\r\n");
@@ -187,9 +217,9 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
     }
 }
 
-// Appends the units' records at one stroke: one write and one flush, so
-// that a failure part-way leaves none of them.
-void append(const std::string &path, std::span<const Unit> units, const RecordForm &form)
+// Appends the records at one stroke: one write and one flush, so that a
+// failure part-way leaves none of them.
+void append(const std::string &path, const Pieces &records)
 {
     OutputFile out(path, OutputFile::Mode::Update);
     const long long size = fileSize(path);
@@ -208,9 +238,12 @@ void append(const std::string &path, std::span<const Unit> units, const RecordFo
     const std::string_view before(tail.data(), static_cast<std::size_t>(cut - readFrom));
     const bool endsLine = cut == 0 || (!before.empty() && before.back() == '\r') ||
                           (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
-    std::string bytes = endsLine ? std::string() : std::string("\r\n");
-    for (const Unit &unit : units)
-        appendRecordBytes(bytes, unit, form);
+    const auto write = [&](OutputFile &file) {
+        if (!endsLine)
+            file.write("\r\n");
+        for (const std::string &piece : records)
+            file.write(piece);
+    };
 
     if (cut < size) {
         // Dropping the Ctrl-Z and what follows it rewrites the file's end:
@@ -218,13 +251,13 @@ void append(const std::string &path, std::span<const Unit> units, const RecordFo
         out.discard();
         replaceAtomically(path, [&](OutputFile &fresh) {
             copyBytes(path, cut, fresh);
-            fresh.write(bytes);
+            write(fresh);
         });
         return;
     }
     try {
         out.seekTo(size);
-        out.write(bytes);
+        write(out);
         out.flushToDisk();
         out.close();
     } catch (...) {
@@ -364,7 +397,9 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
         refuseReadOnly(scratch);
     const CatalogueLock lock(path);
     if (k == -1) {
-        append(path, std::span<const Unit>(&unit, 1), form);
+        Pieces record;
+        addRecord(record, unit, form);
+        append(path, record);
         return {};
     }
     if (loaded) {
@@ -379,16 +414,24 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
     return replace(k, path, scratch, unit, form);
 }
 
-void appendRecords(const std::string &fileName, const std::vector<Unit> &units, const RecordForm &form)
+std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
+                          const RecordForm &form)
 {
-    for (const Unit &unit : units)
+    // Every unit is taken and checked before the lock: writers wait for the
+    // write alone.
+    Pieces records;
+    std::size_t count = 0;
+    for (Unit unit; next(unit); ++count) {
         checkUnit(unit);
-    if (units.empty())
-        return;
+        addRecord(records, unit, form);
+    }
+    if (count == 0)
+        return 0;
     const std::string path = pathToWrite(resolveFileName(fileName));
     refuseReadOnly(path);
     const CatalogueLock lock(path);
-    append(path, units, form);
+    append(path, records);
+    return count;
 }
 
 } // namespace unitfile

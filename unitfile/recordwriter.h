@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "errors.h"
 #include "unit.h"
@@ -59,9 +60,13 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
 
 // Appends the records of several units, as writeRecord(-1, ...) appends one,
 // in one write and one flush to the disk: the file either gains all of them
-// or, after a failure or a refusal, is left as it was. Every unit is checked
-// before the file is touched; no units leave it alone. Throws IoError or
-// SaveRefused.
-void appendRecords(const std::string &fileName, const std::vector<Unit> &units, const RecordForm &form = {});
+// or, after a failure or a refusal, is left as it was. next gives the units
+// one by one, filling in the unit it is handed (the same object each time,
+// so that its strings keep their room) and returning false when there are no
+// more; all of them are taken and checked before the file is touched, and
+// whatever next throws leaves it untouched. No units leave it alone. Returns
+// the number of units appended. Throws IoError or SaveRefused.
+std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
+                          const RecordForm &form = {});
 
 } // namespace unitfile
