@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +47,47 @@ ToolRun run(const std::string &arguments)
 std::string seed(const std::string &name)
 {
     return readFile((fs::path(SEEDS_DIR) / name).string());
+}
+
+std::string sample()
+{
+    return readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string());
+}
+
+// Runs a shell command line in a child whose files may not grow past limit
+// bytes, as on a disk that fills up. What it says comes back through a pipe,
+// which no such limit cuts short.
+ToolRun runLimited(const std::string &line, rlim_t limit)
+{
+    int said[2];
+    if (pipe(said) != 0)
+        return {-1, {}};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(said[0]);
+        dup2(said[1], 2);
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(said[1]);
+    ToolRun result{-1, {}};
+    char buffer[4096];
+    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    close(said[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The first unit of an export, as a JSON object of its own.
+std::string firstUnit(const std::string &exported)
+{
+    const std::size_t from = exported.find('{');
+    return exported.substr(from, exported.find("\n}", from) + 2 - from);
 }
 
 } // namespace
@@ -371,3 +417,106 @@ TEST(Sharing, AFileSizeLimitFailsTheWriteInsteadOfKillingTheTool)
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(readFile("invio.dat"), catalogue);
 }
+
+// ---- honest exit statuses ----------------------------------------------------
+
+struct OutputCase {
+    const char *name;
+    const char *arguments;
+};
+
+void PrintTo(const OutputCase &c, std::ostream *os) { *os << c.name; }
+
+const OutputCase kOutputCases[] = {
+    {"check", "check"},
+    {"list", "list"},
+    {"export_csv", "export --format csv"},
+    {"export_json", "export --format json"},
+    {"help", "--help"},
+};
+
+class Output : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(Output, AWriteThatFailsIsAFailure)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", sample());
+    // A device that is always full, and a file on a disk that fills up
+    // after 10 bytes: either way the output is cut, and the status says so.
+    const std::string command = std::string(UDTOOL) + " " + GetParam().arguments;
+    for (const auto &[line, limit] : {std::pair{command + " >/dev/full", RLIM_INFINITY},
+                                      std::pair{command + " >out.txt", rlim_t{10}}}) {
+        const ToolRun r = runLimited(line, limit);
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.out.find("udtool: standard output: scrittura non riuscita: disco pieno"), std::string::npos)
+            << line << "\n" << r.out;
+    }
+}
+
+TEST_P(Output, AReaderThatGoesAwayEndsItQuietly)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", sample());
+    // Whether the tool is started with SIGPIPE at its default or ignored,
+    // as some parents leave it: status 141 (128 + SIGPIPE), as a shell
+    // reports `cat` in the same place, and nothing said.
+    for (const bool ignored : {false, true}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]); // the reader is gone before the first write
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+            dup2(ends[1], 1);
+            const std::string line = std::string("exec ") + UDTOOL + " " + GetParam().arguments + " 2>udtool.err";
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 141) << ignored;
+        EXPECT_EQ(readFile("udtool.err"), "") << ignored;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Output, ::testing::ValuesIn(kOutputCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Output, ListIntoHeadGivesTheFirstTitleAndNoComplaint)
+{
+    ScratchDir dir;
+    std::string big;
+    for (int i = 0; i < 4000; ++i)
+        big += recordBytes(sampleFields("Unit\xE0 numero " + std::to_string(i)), {"n"});
+    writeFile("invio.dat", big);
+    const std::string line = std::string("bash -c 'set -o pipefail; ") + UDTOOL +
+                             " list | head -1 >first.txt; echo ${PIPESTATUS[0]} >status.txt' 2>udtool.err";
+    ASSERT_EQ(std::system(line.c_str()), 0);
+    EXPECT_EQ(readFile("first.txt"), "0\tUnità numero 0\n");
+    EXPECT_EQ(readFile("status.txt"), "141\n");
+    EXPECT_EQ(readFile("udtool.err"), "");
+}
+
+// ---- messages name the right thing ----------------------------------------
+
+TEST(Messages, ACatalogueThatIsAFolderIsSaidToBeOne)
+{
+    ScratchDir dir;
+    writeFile("unit.json", firstUnit(run("export --format json " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).out));
+    for (const char *name : {"invio.dat", "INVIO.DAT"}) {
+        fs::create_directory(name);
+        for (const char *call : {"add unit.json", "replace 0 unit.json", "check", "list", "export --format json"}) {
+            EXPECT_EQ(run(call).status, 2) << call;
+            const std::string said = readFile("udtool.err");
+            EXPECT_NE(said.find(std::string("udtool: ") + name + ": non è un file regolare ma è una cartella"),
+                      std::string::npos)
+                << call << ": " << said;
+        }
+        fs::remove(name);
+    }
+    EXPECT_EQ(run("check").status, 2);
+    EXPECT_EQ(readFile("udtool.err"), "udtool: invio.dat: non esiste (File not found)\n");
+}
+

@@ -76,6 +76,7 @@ int check(const std::string &catalogue)
                std::to_string(notes.hiddenBytes) + " byte che lo seguono: il programma non li legge");
     if (!found)
         out << "nessun problema trovato\n";
+    out.flush();
     return found ? 1 : 0;
 }
 
@@ -88,6 +89,7 @@ int list(const std::string &catalogue)
     Output out;
     for (std::size_t k = 0; k < titles.size(); ++k)
         out << std::to_string(k) << "\t" << cp1252::toUtf8(titles[k]) << "\n";
+    out.flush();
     return 0;
 }
 

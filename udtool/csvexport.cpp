@@ -64,6 +64,7 @@ int exportCsv(const std::string &catalogue, bool bom)
         out << "\xEF\xBB\xBF";
     out << header();
     unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) { out << row(r); });
+    out.flush();
     return 0;
 }
 

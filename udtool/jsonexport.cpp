@@ -21,6 +21,7 @@ int exportJson(const std::string &catalogue, bool bom)
         first = false;
     });
     out << (first ? "]\n" : "\n]\n");
+    out.flush();
     return 0;
 }
 

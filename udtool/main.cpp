@@ -2,6 +2,9 @@
 #include "commands.h"
 
 #include "errors.h"
+#include "failure.h"
+#include "filenames.h"
+#include "output.h"
 #include "outputfile.h"
 #include "unitformat.h"
 
@@ -10,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -46,6 +51,26 @@ int usage(const std::string &problem)
 {
     std::fprintf(stderr, "udtool: %s\nProvare «udtool --help».\n", problem.c_str());
     return 2;
+}
+
+// What a closed pipe ends the tool with: the status a shell gives a program
+// that SIGPIPE ends, so that `udtool list | head -1` reads as `cat | head -1`.
+constexpr int kPipeClosed = 128 + 13;
+
+// A read or write of the catalogue failed: the file named as it was found,
+// and what is wrong with it.
+std::string catalogueFailure(const std::string &given, int code)
+{
+    const std::string found = unitfile::resolveFileName(given);
+    std::error_code ec;
+    const auto status = std::filesystem::status(found, ec);
+    if (code == unitfile::kAccessDenied && !ec && std::filesystem::exists(status) &&
+        !std::filesystem::is_regular_file(status)) {
+        const char *what = std::filesystem::is_directory(status) ? "è una cartella" : "è un file speciale";
+        return found + ": non è un file regolare ma " + what + ", e solo un file regolare può essere il catalogo (" +
+               unitfile::ioMessage(code) + ")";
+    }
+    return udtool::describeFailure(found, code);
 }
 
 // What the command line gave a command: its options and plain arguments.
@@ -165,13 +190,27 @@ bool parse(const Command &command, const std::vector<std::string> &args, Invocat
 int main(int argc, char *argv[])
 {
     unitfile::ignoreFileSizeSignal();
+#ifdef SIGPIPE
+    // A reader that goes away shows as EPIPE on the write, handled below.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage("manca il comando");
     const std::string name = args.front();
     args.erase(args.begin());
     if (name == "--help" || name == "-h" || name == "help") {
-        std::fputs(kHelp, stdout);
+        try {
+            udtool::Output out;
+            out << kHelp;
+            out.flush();
+            udtool::closeStandardOutput();
+        } catch (const udtool::OutputClosed &) {
+            return kPipeClosed;
+        } catch (const udtool::FileFailure &e) {
+            std::fprintf(stderr, "udtool: %s\n", e.what());
+            return 2;
+        }
         return 0;
     }
     const auto &table = commands();
@@ -186,9 +225,16 @@ int main(int argc, char *argv[])
     // The file a read or write failure concerns.
     const std::string subject = call.catalogue(command->catalogueIndex);
     try {
-        return command->run(call);
+        const int status = command->run(call);
+        udtool::closeStandardOutput();
+        return status;
+    } catch (const udtool::OutputClosed &) {
+        return kPipeClosed;
+    } catch (const udtool::FileFailure &e) {
+        std::fprintf(stderr, "udtool: %s\n", e.what());
+        return 2;
     } catch (const unitfile::IoError &e) {
-        std::fprintf(stderr, "udtool: %s: %s\n", subject.c_str(), e.what());
+        std::fprintf(stderr, "udtool: %s\n", catalogueFailure(subject, e.code()).c_str());
         return 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "udtool: %s\n", e.what());
