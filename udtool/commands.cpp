@@ -4,13 +4,14 @@
 #include "cp1252.h"
 #include "errors.h"
 #include "fieldtable.h"
-#include "optionvalue.h"
+#include "fieldtext.h"
 #include "output.h"
 #include "recordwriter.h"
-#include "titleindex.h"
+#include "textout.h"
 #include "unitformat.h"
 #include "unitjson.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 
@@ -48,12 +49,9 @@ int check(const std::string &catalogue)
             for (int position : unitfile::positionsOf(unitfile::FieldEncoding::Option)) {
                 if (static_cast<std::size_t>(position) > u.fields.size())
                     break;
-                try {
-                    unitfile::parseOptionValue(u.field(position));
-                } catch (const unitfile::ConvertError &) {
+                if (!readsAsNumber(u.field(position)))
                     report(unit() + "il campo «" + name(position) + "» vale «" + cp1252::toUtf8(u.field(position)) +
                            "», che non è un numero: il programma interromperebbe il caricamento");
-                }
             }
             for (int position : r.lfFields)
                 report(unit() + "la riga del campo «" + name(position) +
@@ -84,11 +82,18 @@ int check(const std::string &catalogue)
 
 int list(const std::string &catalogue)
 {
-    std::vector<std::string> titles;
-    unitfile::readTitles(catalogue, titles);
+    // The titles as readTitles finds them, printed as they are found.
+    unitfile::LineReader reader(catalogue);
     Output out;
-    for (std::size_t k = 0; k < titles.size(); ++k)
-        out << std::to_string(k) << "\t" << cp1252::toUtf8(titles[k]) << "\n";
+    char number[24];
+    for (long long k = 0; reader.skipToMarker(); ++k) {
+        const std::string_view title = reader.readLine();
+        char *end = std::to_chars(number, number + sizeof number - 1, k).ptr;
+        *end++ = '\t';
+        out << std::string_view(number, static_cast<std::size_t>(end - number));
+        textout::utf8(out, title);
+        out << "\n";
+    }
     out.flush();
     return 0;
 }

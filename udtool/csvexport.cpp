@@ -3,55 +3,94 @@
 #include "commands.h"
 
 #include "catalogscan.h"
-#include "cp1252.h"
 #include "fieldtable.h"
+#include "fieldtext.h"
 #include "output.h"
+#include "textout.h"
 #include "unitformat.h"
+
+#include <charconv>
 
 namespace udtool {
 namespace {
 
-std::string csvField(std::string_view text)
+// A cell of text that is UTF-8 already (captions, option texts).
+void utf8Cell(Output &out, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    if (!textout::csvNeedsQuotes(text)) {
+        out << text;
+        return;
     }
-    return out + "\"";
+    out << "\"";
+    for (std::size_t from = 0;;) {
+        const std::size_t quote = text.find('"', from);
+        out << text.substr(from, quote - from);
+        if (quote == std::string_view::npos)
+            break;
+        out << "\"\"";
+        from = quote + 1;
+    }
+    out << "\"";
 }
 
-std::string header()
+void header(Output &out)
 {
-    std::string row = "Numero";
+    out << "Numero";
     for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-        row += ',' + csvField(f.name);
-        if (f.encoding == unitfile::FieldEncoding::Option)
-            row += ',' + csvField(std::string(f.name) + " (testo)");
+        out << ",";
+        utf8Cell(out, f.name);
+        if (f.encoding == unitfile::FieldEncoding::Option) {
+            out << ",";
+            utf8Cell(out, std::string(f.name) + " (testo)");
+        }
     }
-    return row + ",Narrazione,Completa\r\n";
+    out << ",Narrazione,Completa\r\n";
 }
 
-std::string row(const unitfile::ScannedRecord &r)
+void row(Output &out, const unitfile::ScannedRecord &r)
 {
     const unitfile::Unit &unit = r.unit;
-    std::string out = std::to_string(r.number);
+    char number[16];
+    out << std::string_view(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r.number).ptr - number));
+    static const std::string none;
     for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-        const std::string &line = unit.field(f.position);
+        const auto i = static_cast<std::size_t>(f.position - 1);
+        const std::string &line = i < unit.fields.size() ? unit.fields[i] : none; // a short record has fewer
+        out << ",";
         if (f.encoding == unitfile::FieldEncoding::Flag && (line == "T" || line == "F"))
-            out += line == "T" ? ",true" : ",false";
+            out << (line == "T" ? "true" : "false");
         else
-            out += ',' + csvField(cp1252::toUtf8(line));
-        if (f.encoding == unitfile::FieldEncoding::Option)
-            out += ',' + csvField(unitfile::optionText(f.position, line));
+            textout::csvCell(out, line);
+        if (f.encoding == unitfile::FieldEncoding::Option) {
+            out << ",";
+            utf8Cell(out, optionText(f, line));
+        }
     }
-    std::string narrative;
-    for (const std::string &line : unitfile::shownNarrative(unit))
-        narrative += (narrative.empty() ? "" : "\n") + cp1252::toUtf8(line);
-    return out + "," + csvField(narrative) + "," + (unit.complete() ? "true" : "false") + "\r\n";
+    // The narrative as the program shows it, in one cell, a line per line.
+    std::size_t shown = 0;
+    const std::string *only = nullptr;
+    for (const std::string &line : unit.narrative) {
+        if (!unitfile::isTerminator(line)) {
+            ++shown;
+            only = &line;
+        }
+    }
+    // Lines are joined by line breaks: more than one always needs quotes.
+    const bool quotes = shown > 1 || (shown == 1 && textout::csvNeedsQuotes(*only));
+    out << (quotes ? ",\"" : ",");
+    bool first = true;
+    for (const std::string &line : unit.narrative) {
+        if (unitfile::isTerminator(line))
+            continue;
+        if (!first)
+            out << "\n";
+        first = false;
+        if (quotes)
+            textout::csvQuoted(out, line);
+        else
+            textout::utf8(out, line);
+    }
+    out << (quotes ? "\"," : ",") << (unit.complete() ? "true\r\n" : "false\r\n");
 }
 
 } // namespace
@@ -62,8 +101,8 @@ int exportCsv(const std::string &catalogue, bool bom)
     Output out;
     if (bom)
         out << "\xEF\xBB\xBF";
-    out << header();
-    unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) { out << row(r); });
+    header(out);
+    unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) { row(out, r); });
     out.flush();
     return 0;
 }

@@ -10,6 +10,9 @@ namespace udtool {
 // FileFailure for "standard output", a reader that went away OutputClosed.
 class Output {
 public:
+    // Pieces written through room() are at most this long.
+    static constexpr std::size_t kMaxPiece = 1 << 19;
+
     Output();
     // Writes what is left, quietly: a command reports failures by flush().
     ~Output();
@@ -26,6 +29,16 @@ public:
         }
         return *this;
     }
+
+    // Space for up to n bytes (n <= kMaxPiece, and 8 more may be scribbled
+    // on), to be filled and handed back with commit(end).
+    char *room(std::size_t n)
+    {
+        if (n + 8 > kCapacity - m_size)
+            drain();
+        return m_data.get() + m_size;
+    }
+    void commit(const char *end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
 
     // Writes everything so far; throws as the writes do.
     void flush() { drain(); }
