@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "fieldtable.h"
 #include "fieldtext.h"
+#include "filebytes.h"
+#include "jsonreader.h"
 #include "output.h"
 #include "recordwriter.h"
 #include "textout.h"
@@ -13,8 +15,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-
 
 namespace udtool {
 
@@ -102,36 +102,10 @@ int list(const std::string &catalogue)
 
 namespace {
 
-std::vector<unitfile::Unit> readUnits(const std::string &jsonFile, bool single)
+// What a file of units says is wrong with it, said with the file's name.
+std::runtime_error badUnits(const std::string &jsonFile, const std::exception &e, bool syntax)
 {
-    std::ifstream in(jsonFile, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(jsonFile + ": impossibile leggere il file");
-    unitjson::Json document;
-    try {
-        document = unitjson::Json::parse(in);
-    } catch (const nlohmann::json::exception &e) {
-        throw std::runtime_error(jsonFile + ": il JSON non è valido (" + std::string(e.what()) + ")");
-    }
-    std::vector<unitfile::Unit> units;
-    const auto take = [&](const unitjson::Json &object, std::size_t index) {
-        try {
-            units.push_back(unitjson::toUnit(object));
-        } catch (const unitjson::Invalid &e) {
-            throw std::runtime_error(jsonFile + ": unità " + std::to_string(index) + ": " + e.what());
-        }
-    };
-    if (document.is_array()) {
-        for (std::size_t i = 0; i < document.size(); ++i)
-            take(document[i], i);
-    } else {
-        take(document, 0);
-    }
-    if (units.empty())
-        throw std::runtime_error(jsonFile + ": nessuna unità");
-    if (single && units.size() != 1)
-        throw std::runtime_error(jsonFile + ": per sostituire serve una sola unità");
-    return units;
+    return std::runtime_error(jsonFile + ": " + (syntax ? "il JSON non è valido (" + std::string(e.what()) + ")" : e.what()));
 }
 
 // Units from JSON are stored as exported, blank narrative lines included.
@@ -145,7 +119,7 @@ std::string refusal(const unitfile::SaveRefused &refused, int k)
     case unitfile::SaveRefused::Reason::RecordChanged:
         return "l'unità " + std::to_string(k) + " è cambiata nel frattempo";
     case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
-        return "un Ctrl-Z prima della fine del catalogo nasconderebbe l'unità aggiunta";
+        return "un Ctrl-Z prima della fine del catalogo nasconderebbe le unità aggiunte";
     case unitfile::SaveRefused::Reason::Busy:
         return "il catalogo è in uso: un altro salvataggio non è finito entro qualche secondo";
     case unitfile::SaveRefused::Reason::LineEndInValue:
@@ -158,22 +132,41 @@ std::string refusal(const unitfile::SaveRefused &refused, int k)
 
 int add(const std::string &catalogue, const std::string &jsonFile)
 {
-    const std::vector<unitfile::Unit> units = readUnits(jsonFile, false);
-    for (const unitfile::Unit &unit : units) {
-        try {
-            unitfile::writeRecord(-1, catalogue, unit, kAsExported);
-        } catch (const unitfile::SaveRefused &refused) {
-            std::fprintf(stderr, "udtool: %s: %s; il catalogo non è stato modificato\n", catalogue.c_str(),
-                         refusal(refused, -1).c_str());
-            return 2;
-        }
+    const FileBytes json(jsonFile);
+    std::size_t added = 0;
+    try {
+        unitjson::UnitSource units(json.view());
+        added = unitfile::appendRecords(
+            catalogue, [&units](unitfile::Unit &unit) { return units.next(unit); }, kAsExported);
+    } catch (const JsonSyntax &e) {
+        throw badUnits(jsonFile, e, true);
+    } catch (const unitjson::Invalid &e) {
+        throw badUnits(jsonFile, e, false);
+    } catch (const unitfile::SaveRefused &refused) {
+        std::fprintf(stderr, "udtool: %s: %s; il catalogo non è stato modificato\n", catalogue.c_str(),
+                     refusal(refused, -1).c_str());
+        return 2;
     }
+    if (added == 0)
+        throw std::runtime_error(jsonFile + ": nessuna unità");
     return 0;
 }
 
 int replace(const std::string &catalogue, int k, const std::string &jsonFile)
 {
-    const std::vector<unitfile::Unit> units = readUnits(jsonFile, true);
+    const FileBytes json(jsonFile);
+    std::vector<unitfile::Unit> units(2);
+    try {
+        unitjson::UnitSource source(json.view());
+        if (!source.next(units[0]))
+            throw std::runtime_error(jsonFile + ": nessuna unità");
+        if (source.next(units[1]))
+            throw std::runtime_error(jsonFile + ": per sostituire serve una sola unità");
+    } catch (const JsonSyntax &e) {
+        throw badUnits(jsonFile, e, true);
+    } catch (const unitjson::Invalid &e) {
+        throw badUnits(jsonFile, e, false);
+    }
     try {
         const unitfile::WriteOutcome outcome = unitfile::writeRecord(k, catalogue, units[0], kAsExported);
         if (outcome.oldRecordIncomplete)

@@ -1,4 +1,5 @@
-// Every unit as a JSON object from which add restores it byte for byte.
+// Every unit as a JSON object from which add restores it byte for byte,
+// written as the scan finds it.
 #include "commands.h"
 
 #include "catalogscan.h"
@@ -16,8 +17,8 @@ int exportJson(const std::string &catalogue, bool bom)
     out << "[";
     bool first = true;
     unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) {
-        out << (first ? "\n" : ",\n")
-            << unitjson::fromUnit(r.unit, r.number).dump(1, ' ', false, nlohmann::json::error_handler_t::strict);
+        out << (first ? "\n" : ",\n");
+        unitjson::write(out, r.unit, r.number);
         first = false;
     });
     out << (first ? "]\n" : "\n]\n");

@@ -26,6 +26,24 @@ PieceTable makeUtf8()
     return t;
 }
 
+PieceTable makeJson()
+{
+    PieceTable t = makeUtf8();
+    static const char hex[] = "0123456789abcdef";
+    for (int b = 0; b < 0x20; ++b) {
+        const char code[] = {'\\', 'u', '0', '0', hex[b >> 4], hex[b & 15], 0};
+        t[static_cast<std::size_t>(b)] = pieceOf(code);
+    }
+    t['\b'] = pieceOf("\\b");
+    t['\t'] = pieceOf("\\t");
+    t['\n'] = pieceOf("\\n");
+    t['\f'] = pieceOf("\\f");
+    t['\r'] = pieceOf("\\r");
+    t['"'] = pieceOf("\\\"");
+    t['\\'] = pieceOf("\\\\");
+    return t;
+}
+
 PieceTable makeCsvQuoted()
 {
     PieceTable t = makeUtf8();
@@ -36,6 +54,7 @@ PieceTable makeCsvQuoted()
 } // namespace
 
 const PieceTable utf8Pieces = makeUtf8();
+const PieceTable jsonPieces = makeJson();
 const PieceTable csvQuotedPieces = makeCsvQuoted();
 
 } // namespace udtool::textout

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-// Catalogue bytes (Windows-1252) written out as UTF-8 text, plain or as a
-// CSV cell's, one table look-up per byte and eight
+// Catalogue bytes (Windows-1252) written out as UTF-8 text, plain, as a JSON
+// string's content or as a CSV cell's, one table look-up per byte and eight
 // ASCII bytes at a time where nothing needs changing.
 namespace udtool::textout {
 
@@ -20,6 +20,7 @@ struct Piece {
 using PieceTable = std::array<Piece, 256>;
 
 extern const PieceTable utf8Pieces;      // the character as UTF-8
+extern const PieceTable jsonPieces;      // as UTF-8 inside a JSON string: quote, backslash and controls escaped
 extern const PieceTable csvQuotedPieces; // as UTF-8 inside a quoted CSV cell: a quote doubled
 
 namespace detail {
@@ -100,11 +101,64 @@ void translate(Output &out, std::string_view in, const PieceTable &table, Specia
     translate(out, in, table, special, [](unsigned char) {});
 }
 
+constexpr std::uint64_t jsonSpecial(std::uint64_t w)
+{
+    return (w & kHighs) | controls(w) | equalTo(w, '"') | equalTo(w, '\\');
+}
+
 } // namespace detail
+
+// Which of CR, LF and Ctrl-Z a line holds, in one pass over it.
+enum : unsigned { kHoldsCr = 1, kHoldsLf = 2, kHoldsCtrlZ = 4 };
+inline unsigned lineBreakers(std::string_view line)
+{
+    using namespace detail;
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    unsigned found = 0;
+    const auto byte = [&found](char c) {
+        found |= c == '\r' ? kHoldsCr : c == '\n' ? kHoldsLf : c == '\x1A' ? kHoldsCtrlZ : 0u;
+    };
+    for (; end - p >= 8; p += 8) {
+        const std::uint64_t w = load(p);
+        if (equalTo(w, '\r') | equalTo(w, '\n') | equalTo(w, 0x1A)) {
+            for (int i = 0; i < 8; ++i)
+                byte(p[i]);
+        }
+    }
+    for (; p < end; ++p)
+        byte(*p);
+    return found;
+}
 
 inline void utf8(Output &out, std::string_view bytes)
 {
     detail::translate(out, bytes, utf8Pieces, [](std::uint64_t w) { return w & detail::kHighs; });
+}
+
+// The content of a JSON string, without its quotes.
+inline void json(Output &out, std::string_view bytes)
+{
+    detail::translate(out, bytes, jsonPieces, detail::jsonSpecial);
+}
+
+// The same, saying which of CR, LF and Ctrl-Z the bytes hold (as
+// lineBreakers would), found on the way: they are controls, escaped anyway.
+inline unsigned jsonSaying(Output &out, std::string_view bytes)
+{
+    unsigned found = 0;
+    detail::translate(out, bytes, jsonPieces, detail::jsonSpecial, [&found](unsigned char c) {
+        found |= c == '\r' ? kHoldsCr : c == '\n' ? kHoldsLf : c == 0x1A ? kHoldsCtrlZ : 0u;
+    });
+    return found;
+}
+
+// A JSON string, quotes and all.
+inline void jsonString(Output &out, std::string_view bytes)
+{
+    out << "\"";
+    json(out, bytes);
+    out << "\"";
 }
 
 // Whether a CSV cell holding these bytes needs quotes.

@@ -1,163 +1,537 @@
 #include "unitjson.h"
 
-#include "cp1252.h"
-#include "errors.h"
 #include "fieldtable.h"
-#include "optionvalue.h"
+#include "fieldtext.h"
+#include "jsonreader.h"
+#include "textout.h"
 #include "unitformat.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
+#include <bitset>
+#include <charconv>
 
 namespace unitjson {
 namespace {
 
 using unitfile::FieldEncoding;
+using unitfile::FieldSpec;
+using udtool::optionText;
+using udtool::plainOption;
 
-// UTF-8 to Windows-1252; Invalid when a character has no byte.
-std::string toBytes(const std::string &utf8, const std::string &field)
+// ---- what a line may be, plain or kept as stored --------------------------
+
+enum class Problem { None, CarriageReturn, LineFeed, CtrlZ, Marker, Terminator, EndsRecord, BlankTitle, TooLong };
+
+// What keeps a line from being stored at all, as a field or narrative line:
+// it would split, end the readable content or open a new record. breakers
+// says which of CR, LF and Ctrl-Z it holds.
+Problem storableProblem(std::string_view line, unsigned breakers)
 {
-    std::string out;
-    if (!cp1252::fromUtf8(utf8, out))
-        throw Invalid("il campo «" + field + "» contiene un carattere che il catalogo (Windows-1252) non può conservare");
-    if (out.find('\r') != std::string::npos)
-        throw Invalid("il campo «" + field + "» contiene un ritorno a capo (CR)");
-    return out;
+    if (breakers & udtool::textout::kHoldsCr)
+        return Problem::CarriageReturn;
+    if (breakers & udtool::textout::kHoldsCtrlZ)
+        return Problem::CtrlZ;
+    if (unitfile::isMarker(line))
+        return Problem::Marker;
+    return Problem::None;
 }
 
-bool isCanonicalNumber(const std::string &line, std::int32_t &value)
+// What keeps a text or masked field line from being written as a plain
+// string: Save never stores a line end, an empty title, or more characters
+// than a masked box has positions.
+Problem plainTextProblem(const FieldSpec &f, std::string_view line, unsigned breakers)
 {
-    try {
-        value = unitfile::parseOptionValue(line);
-    } catch (const unitfile::ConvertError &) {
-        return false;
+    if (const Problem p = storableProblem(line, breakers); p != Problem::None)
+        return p;
+    if (breakers & udtool::textout::kHoldsLf)
+        return Problem::LineFeed;
+    if (f.position == 1 && unitfile::isBlank(line))
+        return Problem::BlankTitle;
+    if (f.encoding == FieldEncoding::Masked && line.size() > static_cast<std::size_t>(f.width))
+        return Problem::TooLong;
+    return Problem::None;
+}
+
+Problem storableNarrativeProblem(std::string_view line, unsigned breakers)
+{
+    if (const Problem p = storableProblem(line, breakers); p != Problem::None)
+        return p;
+    if (line.size() == 1 && line[0] == unitfile::kTerminator)
+        return Problem::EndsRecord;
+    return Problem::None;
+}
+
+// A plain narrative line is one the program shows as written.
+Problem plainNarrativeProblem(std::string_view line, unsigned breakers)
+{
+    if (const Problem p = storableNarrativeProblem(line, breakers); p != Problem::None)
+        return p;
+    if (breakers & udtool::textout::kHoldsLf)
+        return Problem::LineFeed;
+    if (unitfile::isTerminator(line))
+        return Problem::Terminator;
+    return Problem::None;
+}
+
+
+std::string problemText(Problem p)
+{
+    switch (p) {
+    case Problem::None: break;
+    case Problem::CarriageReturn: return "contiene un ritorno a capo (CR)";
+    case Problem::LineFeed: return "contiene un ritorno a capo (LF)";
+    case Problem::CtrlZ: return "contiene Ctrl-Z, che chiuderebbe il file";
+    case Problem::Marker:
+        return "è fatto solo del carattere ç (con spazi al più), che il programma leggerebbe come inizio di un'unità";
+    case Problem::Terminator: return "è fatta solo di § e spazi: il programma non la mostrerebbe";
+    case Problem::EndsRecord: return "è il solo carattere §, che chiuderebbe l'unità";
+    case Problem::BlankTitle: return "è vuoto";
+    case Problem::TooLong: return "ha più caratteri delle posizioni della sua casella";
     }
-    return std::to_string(value) == line;
+    return {};
+}
+
+// ---- writing ----------------------------------------------------------------
+
+// Each field's ` "key": ` at its indent, in «campi» and «opzioni» alike.
+const std::array<std::string, unitfile::kFieldCount> &memberStarts()
+{
+    static const auto starts = [] {
+        std::array<std::string, unitfile::kFieldCount> out;
+        for (const FieldSpec &f : unitfile::fieldTable())
+            out[static_cast<std::size_t>(f.position - 1)] = std::string("  \"") + f.key + "\": ";
+        return out;
+    }();
+    return starts;
+}
+
+void writeAsStored(udtool::Output &out, std::string_view line)
+{
+    out << "{\"" << kAsStored << "\": ";
+    udtool::textout::jsonString(out, line);
+    out << "}";
+}
+
+// A text line, plain or kept as stored (field is null for a narrative line).
+// A line of common length is written as it is scanned, and put in the form
+// that keeps it as stored afterwards in the rare case that it must be.
+void writeLine(udtool::Output &out, const FieldSpec *field, std::string_view line)
+{
+    const auto plain = [&](unsigned breakers) {
+        return (field ? plainTextProblem(*field, line, breakers) : plainNarrativeProblem(line, breakers)) ==
+               Problem::None;
+    };
+    if (line.size() > udtool::Output::kMaxPiece / 16) {
+        if (plain(udtool::textout::lineBreakers(line)))
+            udtool::textout::jsonString(out, line);
+        else
+            writeAsStored(out, line);
+        return;
+    }
+    out.reserve(line.size() * 7 + 64);
+    const std::size_t at = out.buffered();
+    out << "\"";
+    const unsigned breakers = udtool::textout::jsonSaying(out, line);
+    out << "\"";
+    if (!plain(breakers)) {
+        out.insert(at, std::string("{\"") + kAsStored + "\": ");
+        out << "}";
+    }
+}
+
+void writeNumber(udtool::Output &out, long long n)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    out << std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 } // namespace
 
-Json fromUnit(const unitfile::Unit &record, int number)
+void write(udtool::Output &out, const unitfile::Unit &unit, int number)
 {
-    Json unit;
-    unit["numero"] = number;
-    Json fields = Json::object();
-    Json texts = Json::object();
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
-        const unitfile::FieldSpec &spec = unitfile::fieldTable()[i];
-        const std::string &line = record.fields[i];
-        Json value = cp1252::toUtf8(line);
-        std::int32_t n = 0;
-        switch (spec.encoding) {
+    const auto &table = unitfile::fieldTable();
+    const auto &starts = memberStarts();
+    out << "{\n \"numero\": ";
+    writeNumber(out, number);
+    // Said first, as add refuses such a unit whatever else it holds.
+    if (!unit.complete())
+        out << ",\n \"completo\": false";
+    out << ",\n \"campi\": {";
+    const std::size_t fields = std::min(unit.fields.size(), table.size());
+    for (std::size_t i = 0; i < fields; ++i) {
+        const FieldSpec &f = table[i];
+        const std::string &line = unit.fields[i];
+        out << (i == 0 ? "\n" : ",\n") << starts[i];
+        int value = 0;
+        switch (f.encoding) {
         case FieldEncoding::Option:
-            // A number where the line is one as the program writes it;
-            // otherwise the line itself, so that it can be restored.
-            if (isCanonicalNumber(line, n))
-                value = n;
-            texts[spec.name] = unitfile::optionText(spec.position, line);
+            if (plainOption(f, line, value))
+                writeNumber(out, value);
+            else
+                writeAsStored(out, line);
             break;
         case FieldEncoding::Flag:
             if (line == "T" || line == "F")
-                value = line == "T";
+                out << (line == "T" ? "true" : "false");
+            else
+                writeAsStored(out, line);
             break;
         default:
+            writeLine(out, &f, line);
             break;
         }
-        fields[spec.name] = value;
     }
-    unit["campi"] = fields;
-    unit["opzioni"] = texts;
-    Json narrative = Json::array();
-    for (const std::string &line : record.narrative)
-        narrative.push_back(cp1252::toUtf8(line));
-    unit["narrazione"] = narrative;
-    if (record.marker != std::string(1, unitfile::kMarker))
-        unit["marcatore"] = cp1252::toUtf8(record.marker);
-    if (!record.terminator.empty() && record.terminator != std::string(1, unitfile::kTerminator))
-        unit["terminatore"] = cp1252::toUtf8(record.terminator);
-    if (!record.complete())
-        unit["completo"] = false;
-    return unit;
+    out << (fields ? "\n }" : "}") << ",\n \"opzioni\": {";
+    bool first = true;
+    for (std::size_t i = 0; i < fields; ++i) {
+        const FieldSpec &f = table[i];
+        if (f.encoding != FieldEncoding::Option)
+            continue;
+        out << (first ? "\n" : ",\n") << starts[i];
+        // Option texts are UTF-8 already; none needs escaping.
+        out << "\"" << optionText(f, unit.fields[i]) << "\"";
+        first = false;
+    }
+    out << (first ? "}" : "\n }") << ",\n \"narrazione\": [";
+    for (std::size_t i = 0; i < unit.narrative.size(); ++i) {
+        const std::string &line = unit.narrative[i];
+        out << (i == 0 ? "\n  " : ",\n  ");
+        writeLine(out, nullptr, line);
+    }
+    out << (unit.narrative.empty() ? "]" : "\n ]");
+    if (unit.marker != std::string_view(&unitfile::kMarker, 1)) {
+        out << ",\n \"marcatore\": ";
+        udtool::textout::jsonString(out, unit.marker);
+    }
+    out << "\n}";
 }
 
-unitfile::Unit toUnit(const Json &object)
-{
-    if (!object.is_object())
-        throw Invalid("ogni unità deve essere un oggetto JSON");
-    static const std::set<std::string> known = {"numero", "campi", "opzioni", "narrazione", "marcatore",
-                                                "terminatore", "completo"};
-    for (const auto &item : object.items()) {
-        if (!known.count(item.key()))
-            throw Invalid("voce sconosciuta «" + item.key() + "»");
-    }
-    if (object.contains("completo") && object["completo"] == false)
-        throw Invalid("l'unità è segnata come incompleta («completo»: false)");
-    if (!object.contains("campi") || !object["campi"].is_object())
-        throw Invalid("manca l'oggetto «campi»");
-    const Json &fields = object["campi"];
-    for (const auto &item : fields.items()) {
-        const auto &table = unitfile::fieldTable();
-        if (std::none_of(table.begin(), table.end(), [&](const unitfile::FieldSpec &f) { return item.key() == f.name; }))
-            throw Invalid("campo sconosciuto «" + item.key() + "»");
-    }
+// ---- reading ----------------------------------------------------------------
 
-    unitfile::Unit unit;
-    if (object.contains("marcatore") && object["marcatore"].is_string())
-        unit.marker = toBytes(object["marcatore"].get<std::string>(), "marcatore");
-    if (!unitfile::isMarker(unit.marker))
-        throw Invalid("il «marcatore» deve essere il carattere ç, con spazi intorno al più");
-    for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-        const std::string name = f.name;
-        if (!fields.contains(name))
-            throw Invalid("manca il campo «" + name + "»");
-        const Json &value = fields[name];
-        std::string line;
-        if (value.is_string()) {
-            line = toBytes(value.get<std::string>(), name);
-        } else if (f.encoding == unitfile::FieldEncoding::Option && value.is_number_integer()) {
-            const auto n = value.get<long long>();
-            if (n < -1 || n >= static_cast<long long>(f.options.size()))
-                throw Invalid("il campo «" + name + "» vale " + std::to_string(n) + ", fuori dalle scelte (da -1 a " +
-                              std::to_string(f.options.size() - 1) + ")");
-            line = std::to_string(n);
-        } else if (f.encoding == unitfile::FieldEncoding::Flag && value.is_boolean()) {
-            line = value.get<bool>() ? "T" : "F";
+namespace {
+
+class UnitReader {
+public:
+    explicit UnitReader(udtool::JsonReader &reader) : r(reader) {}
+
+    void read(std::size_t index, unitfile::Unit &unit);
+
+private:
+    [[noreturn]] void invalid(const std::string &what) const
+    {
+        throw Invalid("unità " + std::to_string(m_index) + " (" + r.where(m_at) + "): " + what);
+    }
+    void mark() { m_at = r.offset(); }
+    static std::string named(const FieldSpec &f) { return std::string("il campo «") + f.key + "»"; }
+
+    void readFields(unitfile::Unit &unit);
+    void readField(const FieldSpec &f, std::string &line);
+    void readOption(const FieldSpec &f, std::string &line);
+    // The names of what is read are made only for a message.
+    // Both say which of CR, LF and Ctrl-Z the line holds.
+    template <typename Name>
+    unsigned readAsStored(const Name &name, std::string &line);
+    template <typename Name>
+    unsigned readText(const Name &name, std::string &line);
+    void readOptionTexts();
+    std::size_t readNarrative(unitfile::Unit &unit);
+
+    udtool::JsonReader &r;
+    std::size_t m_index = 0;
+    std::size_t m_at = 0;
+};
+
+// Reads a number: true when it is a whole number, not below zero.
+bool wholeNumber(udtool::JsonReader &r, bool &integer)
+{
+    const std::string_view n = r.readNumber(integer);
+    return integer && n.front() != '-';
+}
+
+// A unit's end line is always the § alone: readers take no other as its end.
+// A field's key in quotes, as it stands in the text.
+std::string_view quotedKey(int position)
+{
+    static const auto quoted = [] {
+        std::array<std::string, unitfile::kFieldCount> keys;
+        for (const FieldSpec &f : unitfile::fieldTable())
+            keys[static_cast<std::size_t>(f.position - 1)] = std::string("\"") + f.key + "\"";
+        return keys;
+    }();
+    return quoted[static_cast<std::size_t>(position - 1)];
+}
+
+// A field's key, as a view that knows its size.
+std::string_view keyOf(int position)
+{
+    const std::string_view quoted = quotedKey(position);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+enum Entry { Numero, Campi, Opzioni, Narrazione, Marcatore, Completo, kEntries };
+constexpr std::array<std::string_view, kEntries> kEntryNames = {"numero",     "campi",     "opzioni",
+                                                                "narrazione", "marcatore", "completo"};
+
+void UnitReader::read(std::size_t index, unitfile::Unit &unit)
+{
+    m_index = index;
+    mark();
+    if (r.peek() != udtool::JsonReader::Kind::Object)
+        invalid("ogni unità deve essere un oggetto JSON");
+    // The unit may hold the one read before: its strings are reused.
+    unit.marker.assign(1, unitfile::kMarker);
+    unit.terminator.assign(1, unitfile::kTerminator);
+    std::size_t lines = 0;
+    std::bitset<kEntries> seen;
+    r.enterObject();
+    std::string_view key;
+    while (r.nextKey(key)) {
+        mark();
+        std::size_t entry = 0;
+        while (entry < kEntries && kEntryNames[entry] != key)
+            ++entry;
+        if (entry == kEntries)
+            invalid("voce sconosciuta «" + std::string(key) + "»");
+        if (seen[entry])
+            invalid("la voce «" + std::string(key) + "» compare due volte");
+        seen[entry] = true;
+        bool integer = false;
+        switch (entry) {
+        case Numero:
+            // Only informative: add appends, whatever the number says.
+            if (r.peek() != udtool::JsonReader::Kind::Number || !wholeNumber(r, integer))
+                invalid("«numero» vuole un numero intero, da 0 in su");
+            break;
+        case Campi: readFields(unit); break;
+        case Opzioni: readOptionTexts(); break;
+        case Narrazione: lines = readNarrative(unit); break;
+        case Marcatore:
+            if (readText([] { return std::string("il «marcatore»"); }, unit.marker) &
+                    (udtool::textout::kHoldsCr | udtool::textout::kHoldsCtrlZ) ||
+                !unitfile::isMarker(unit.marker))
+                invalid("il «marcatore» deve essere il carattere ç, con spazi intorno al più");
+            break;
+        case Completo:
+            if (r.peek() != udtool::JsonReader::Kind::Boolean)
+                invalid("«completo» vuole true o false");
+            if (!r.readBoolean())
+                invalid("l'unità è segnata come incompleta («completo»: false)");
+            break;
+        }
+    }
+    unit.narrative.resize(lines);
+    mark();
+    if (!seen[Campi])
+        invalid("manca l'oggetto «campi»");
+}
+
+void UnitReader::readFields(unitfile::Unit &unit)
+{
+    if (r.peek() != udtool::JsonReader::Kind::Object)
+        invalid("«campi» deve essere un oggetto");
+    const auto &table = unitfile::fieldTable();
+    unit.fields.resize(table.size()); // every line is read below, or missing
+    std::bitset<unitfile::kFieldCount> seen;
+    // Fields mostly come in table order: each key is tried against the one
+    // after the last first.
+    std::size_t next = 0;
+    std::string_view key;
+    r.enterObject();
+    while (r.nextKey(key, next < table.size() ? quotedKey(static_cast<int>(next) + 1) : std::string_view("\"\""))) {
+        mark();
+        std::size_t i = next;
+        if (i >= table.size() || key != keyOf(static_cast<int>(i) + 1)) {
+            const FieldSpec *f = unitfile::fieldByKey(key);
+            if (!f)
+                invalid("campo sconosciuto «" + std::string(key) + "»");
+            i = static_cast<std::size_t>(f->position - 1);
+        }
+        if (seen[i])
+            invalid(named(table[i]) + " compare due volte");
+        seen[i] = true;
+        next = i + 1;
+        readField(table[i], unit.fields[i]);
+    }
+    mark();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!seen[i])
+            invalid("manca il campo «" + std::string(table[i].key) + "»");
+    }
+}
+
+template <typename Name>
+unsigned UnitReader::readText(const Name &name, std::string &line)
+{
+    if (r.peek() != udtool::JsonReader::Kind::String)
+        invalid(name() + " vuole un testo");
+    if (!r.readCp1252(line))
+        invalid(name() + " contiene un carattere che il catalogo (Windows-1252) non può conservare");
+    // Which of CR, LF and Ctrl-Z it holds, as lineBreakers would say.
+    const std::uint32_t controls = r.controls();
+    using namespace udtool::textout;
+    return (controls & (1u << '\r') ? kHoldsCr : 0u) | (controls & (1u << '\n') ? kHoldsLf : 0u) |
+           (controls & (1u << 0x1A) ? kHoldsCtrlZ : 0u);
+}
+
+template <typename Name>
+unsigned UnitReader::readAsStored(const Name &name, std::string &line)
+{
+    const auto form = [] { return std::string("{\"") + kAsStored + "\": \"…\"}"; };
+    bool read = false;
+    unsigned breakers = 0;
+    std::string_view key;
+    r.enterObject();
+    while (r.nextKey(key)) {
+        if (key != kAsStored || read)
+            invalid(name() + ": la forma " + form() + " ha la sola voce «" + kAsStored + "»");
+        breakers = readText(name, line);
+        read = true;
+    }
+    if (!read)
+        invalid(name() + ": la forma " + form() + " ha la sola voce «" + kAsStored + "»");
+    return breakers;
+}
+
+void UnitReader::readField(const FieldSpec &f, std::string &line)
+{
+    using Kind = udtool::JsonReader::Kind;
+    const auto name = [&f] { return named(f); };
+    const Kind kind = r.peek();
+    if (kind == Kind::Object) {
+        // Kept as stored: any line the file can hold.
+        if (const Problem p = storableProblem(line, readAsStored(name, line)); p != Problem::None)
+            invalid(named(f) + " " + problemText(p));
+        return;
+    }
+    const auto asStored = [] { return std::string("; una riga da conservare com'è si scrive {\"") + kAsStored + "\": \"…\"}"; };
+    switch (f.encoding) {
+    case FieldEncoding::Option:
+        if (kind != Kind::Number)
+            invalid(named(f) + " ha un valore del tipo sbagliato: vuole il numero di una scelta, da -1 a " +
+                    std::to_string(f.options.size() - 1) + asStored());
+        readOption(f, line);
+        return;
+    case FieldEncoding::Flag:
+        if (kind != Kind::Boolean)
+            invalid(named(f) + " ha un valore del tipo sbagliato: vuole true o false" + asStored());
+        line.assign(1, r.readBoolean() ? 'T' : 'F');
+        return;
+    default:
+        if (kind != Kind::String)
+            invalid(named(f) + " ha un valore del tipo sbagliato: vuole un testo");
+        const unsigned breakers = readText(name, line);
+        if (const Problem p = plainTextProblem(f, line, breakers); p != Problem::None) {
+            std::string why = named(f) + " " + problemText(p);
+            if (p == Problem::TooLong)
+                why += " (" + std::to_string(f.width) + ")";
+            // A line the file cannot hold at all is refused in any form.
+            invalid(storableProblem(line, breakers) == Problem::None ? why + asStored() : why);
+        }
+        return;
+    }
+}
+
+void UnitReader::readOption(const FieldSpec &f, std::string &line)
+{
+    bool integer = false;
+    const std::string_view number = r.readNumber(integer);
+    const long long last = static_cast<long long>(f.options.size()) - 1;
+    if (!integer)
+        invalid(named(f) + " vale " + std::string(number) + ": vuole un numero intero, da -1 a " +
+                std::to_string(last));
+    long long value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size() || value < -1 || value > last)
+        invalid(named(f) + " vale " + std::string(number) + ", fuori dalle scelte (da -1 a " + std::to_string(last) +
+                ")");
+    line = std::to_string(value);
+}
+
+void UnitReader::readOptionTexts()
+{
+    // Shown for the reader only: add takes the options from «campi».
+    if (r.peek() != udtool::JsonReader::Kind::Object)
+        invalid("«opzioni» deve essere un oggetto");
+    std::string text;
+    std::string_view key;
+    const auto &options = unitfile::positionsOf(FieldEncoding::Option);
+    std::size_t next = 0;
+    r.enterObject();
+    while (r.nextKey(key, next < options.size() ? quotedKey(options[next]) : std::string_view("\"\""))) {
+        mark();
+        const FieldSpec *f = next < options.size() && key == keyOf(options[next])
+                                 ? &unitfile::field(options[next])
+                                 : unitfile::fieldByKey(key);
+        ++next;
+        if (!f || f->encoding != FieldEncoding::Option)
+            invalid("«opzioni»: «" + std::string(key) + "» non è un campo a scelte");
+        if (r.peek() != udtool::JsonReader::Kind::String)
+            invalid("«opzioni»: «" + std::string(key) + "» vuole un testo");
+        r.readCp1252(text);
+    }
+}
+
+std::size_t UnitReader::readNarrative(unitfile::Unit &unit)
+{
+    using Kind = udtool::JsonReader::Kind;
+    if (r.peek() != Kind::Array)
+        invalid("«narrazione» deve essere un elenco di righe");
+    std::size_t count = 0;
+    r.enterArray();
+    while (r.nextItem()) {
+        mark();
+        const auto what = [count] { return "la riga " + std::to_string(count + 1) + " della «narrazione»"; };
+        if (count == unit.narrative.size())
+            unit.narrative.emplace_back();
+        std::string &line = unit.narrative[count++];
+        const Kind kind = r.peek();
+        Problem p = Problem::None;
+        unsigned breakers = 0;
+        if (kind == Kind::Object) {
+            breakers = readAsStored(what, line);
+            p = storableNarrativeProblem(line, breakers);
+        } else if (kind == Kind::String) {
+            breakers = readText(what, line);
+            p = plainNarrativeProblem(line, breakers);
         } else {
-            throw Invalid("il campo «" + name + "» ha un valore del tipo sbagliato");
+            invalid(what() + " deve essere un testo, o {\"" + kAsStored + "\": \"…\"}");
         }
-        if (f.position == 1 && unitfile::isBlank(line))
-            throw Invalid("il campo «" + name + "» è vuoto");
-        unit.fields.push_back(line);
-    }
-    if (object.contains("narrazione")) {
-        const Json &lines = object["narrazione"];
-        if (!lines.is_array())
-            throw Invalid("«narrazione» deve essere un elenco di righe");
-        for (const Json &line : lines) {
-            if (!line.is_string())
-                throw Invalid("ogni riga della «narrazione» deve essere un testo");
-            const std::string bytes = toBytes(line.get<std::string>(), "narrazione");
-            if (bytes.find(unitfile::kCtrlZ) != std::string::npos)
-                throw Invalid("una riga della «narrazione» contiene Ctrl-Z, che chiuderebbe il file");
-            if (unitfile::isMarker(bytes) || bytes == std::string(1, unitfile::kTerminator))
-                throw Invalid("una riga della «narrazione» è fatta solo di ç, o del solo §, che il programma "
-                              "leggerebbe come inizio o fine di un'unità");
-            unit.narrative.push_back(bytes);
+        if (p != Problem::None) {
+            std::string why = what() + " " + problemText(p);
+            if (p == Problem::Marker)
+                why = what() + " è fatta solo del carattere ç, che il programma leggerebbe come inizio di un'unità";
+            invalid(why + (kind == Kind::String && storableNarrativeProblem(line, breakers) == Problem::None
+                               ? std::string("; una riga da conservare com'è si scrive {\"") + kAsStored + "\": \"…\"}"
+                               : std::string()));
         }
     }
-    if (object.contains("terminatore") && object["terminatore"].is_string())
-        unit.terminator = toBytes(object["terminatore"].get<std::string>(), "terminatore");
-    if (!unitfile::isTerminator(unit.terminator))
-        throw Invalid("il «terminatore» deve essere il carattere §, con spazi intorno al più");
-    for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-        const std::string &value = unit.field(f.position);
-        if (value.find(unitfile::kCtrlZ) != std::string::npos)
-            throw Invalid(std::string("il campo «") + f.name + "» contiene Ctrl-Z, che chiuderebbe il file");
-        if (unitfile::isMarker(value))
-            throw Invalid(std::string("il campo «") + f.name + "» è fatto solo del carattere ç, che il programma "
-                          "leggerebbe come inizio di un'unità");
+    return count;
+}
+
+} // namespace
+
+UnitSource::UnitSource(std::string_view json) : m_reader(std::make_unique<udtool::JsonReader>(json))
+{
+    m_array = m_reader->peek() == udtool::JsonReader::Kind::Array;
+    if (m_array)
+        m_reader->enterArray();
+}
+
+UnitSource::~UnitSource() = default;
+
+bool UnitSource::next(unitfile::Unit &unit)
+{
+    if (m_done)
+        return false;
+    if (m_array ? m_reader->nextItem() : m_count == 0) {
+        UnitReader(*m_reader).read(m_count++, unit);
+        return true;
     }
-    return unit;
+    m_reader->finish();
+    m_done = true;
+    return false;
 }
 
 } // namespace unitjson
