@@ -104,6 +104,26 @@ std::string withValue(std::string json, const std::string &key, const std::strin
     return json.replace(from, to - from, value);
 }
 
+// Every file under a folder, by its path there, with its bytes.
+std::map<std::string, std::string> filesUnder(const fs::path &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path().string());
+    }
+    return files;
+}
+
+std::vector<std::string> entriesOf(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 struct CheckCase {
@@ -315,10 +335,10 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
         for (std::size_t q; (q = shown.find('\'')) != std::string::npos;)
             shown.replace(q, 1, "&#39;");
         EXPECT_NE(index.find(">" + shown + "</a>"), std::string::npos) << title;
-        EXPECT_TRUE(fs::exists("web/unita-" + std::to_string(count) + ".html"));
+        EXPECT_TRUE(fs::exists("web/unita/000/unita-" + std::to_string(count) + ".html"));
     }
     EXPECT_EQ(count, 9);
-    EXPECT_NE(readFile("web/unita-6.html").find("<h1>La cartina del mio quartiere</h1>"), std::string::npos);
+    EXPECT_NE(readFile("web/unita/000/unita-6.html").find("<h1>La cartina del mio quartiere</h1>"), std::string::npos);
 
     // In a browser: every title is listed, and the search finds a unit.
     const char *browser = fs::exists("/usr/bin/chromium") ? "/usr/bin/chromium" : nullptr;
@@ -343,8 +363,8 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
     EXPECT_NE(all.find("9 unità su 9"), std::string::npos) << all.substr(0, 2000);
     const std::string found = dom("?q=QUARTIERE");
     EXPECT_NE(found.find("1 unità su 9"), std::string::npos);
-    EXPECT_NE(found.find("<tr><td><a href=\"unita-6.html\">La cartina del mio quartiere"), std::string::npos);
-    EXPECT_NE(found.find("<tr hidden=\"\"><td><a href=\"unita-0.html\">"), std::string::npos);
+    EXPECT_NE(found.find("<tr><td><a href=\"unita/000/unita-6.html\">La cartina del mio quartiere"), std::string::npos);
+    EXPECT_NE(found.find("<tr hidden=\"\"><td><a href=\"unita/000/unita-0.html\">"), std::string::npos);
 }
 
 TEST(Usage, HelpAndBadArguments)
@@ -872,3 +892,106 @@ INSTANTIATE_TEST_SUITE_P(
         StrictCase{"old_caption_as_key", "titolo", "\"Uno\", \"Titolo unità\": \"Due\"", "campo sconosciuto «Titolo unità»"},
         StrictCase{"text_after_the_json", "", "\n]", "altro testo dopo la fine del JSON)"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- the web catalogue's folder ---------------------------------------------
+
+namespace {
+
+std::string catalogueOf(int units)
+{
+    std::string bytes;
+    for (int i = 0; i < units; ++i)
+        bytes += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), {"narrazione"});
+    return bytes;
+}
+
+} // namespace
+
+TEST(Html, NeverWritesIntoAFolderItDidNotMake)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", catalogueOf(3));
+    fs::create_directory("web");
+    writeFile("web/index.html", "la mia pagina");
+    writeFile("web/note.txt", "appunti");
+    writeFile("udtool.err", "");
+    const auto before = entriesOf(".");
+    EXPECT_EQ(run("html --out web").status, 2);
+    EXPECT_NE(readFile("udtool.err").find("web: la cartella non è vuota e non è un catalogo web fatto da udtool html"),
+              std::string::npos)
+        << readFile("udtool.err");
+    EXPECT_EQ(filesUnder("web"), (std::map<std::string, std::string>{{"index.html", "la mia pagina"}, {"note.txt", "appunti"}}));
+    EXPECT_EQ(entriesOf("."), before);
+
+    writeFile("file", "x");
+    EXPECT_EQ(run("html --out file").status, 2);
+    EXPECT_EQ(readFile("file"), "x");
+
+    // An empty folder is taken, and becomes the catalogue's.
+    fs::create_directory("vuota");
+    EXPECT_EQ(run("html --out vuota").status, 0) << readFile("udtool.err");
+    EXPECT_TRUE(fs::exists("vuota/index.html"));
+}
+
+TEST(Html, ARunReplacesItsOwnCatalogueWhole)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", catalogueOf(12));
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    writeFile("invio.dat", catalogueOf(3));
+    ASSERT_EQ(run("html --out web/").status, 0) << readFile("udtool.err");
+    std::set<std::string> names;
+    for (const auto &[name, bytes] : filesUnder("web"))
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{".udtool-html", "index.html", "unita/000/unita-0.html",
+                                            "unita/000/unita-1.html", "unita/000/unita-2.html"}));
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"invio.dat", "udtool.err", "web"}));
+    EXPECT_NE(readFile("web/index.html").find("3 unità"), std::string::npos);
+}
+
+TEST(Html, AFailedRunLeavesThePreviousCatalogueAndNamesTheFolder)
+{
+    ScratchDir dir;
+    writeFile("catalogo.dat", catalogueOf(5));
+    ASSERT_EQ(run("html --out web catalogo.dat").status, 0);
+    const auto before = filesUnder("web");
+    // The disk fills up before the first page is whole.
+    const ToolRun r = runLimited(std::string(UDTOOL) + " html --out web catalogo.dat", 100);
+    EXPECT_EQ(r.status, 2);
+    const std::string &said = r.out;
+    EXPECT_NE(said.find("udtool: web: catalogo web non scritto, la cartella resta com'era: disco pieno"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("catalogo.dat"), std::string::npos) << said;
+    EXPECT_EQ(filesUnder("web"), before);
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"catalogo.dat", "udtool.err", "web"}));
+}
+
+TEST(Html, PagesLieInFoldersOfAtMostAThousandAndTheIndexFindsThemAll)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", catalogueOf(2500));
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    for (const auto &entry : fs::recursive_directory_iterator("web")) {
+        if (entry.is_directory()) {
+            EXPECT_LE(std::distance(fs::directory_iterator(entry.path()), fs::directory_iterator{}), 1000)
+                << entry.path();
+        }
+    }
+    const std::string index = readFile("web/index.html");
+    const std::regex link("<a href=\"([^\"]+)\">([^<]+)</a>");
+    int links = 0;
+    for (auto it = std::sregex_iterator(index.begin(), index.end(), link); it != std::sregex_iterator(); ++it) {
+        const fs::path page = fs::path("web") / (*it)[1].str();
+        ASSERT_TRUE(fs::exists(page)) << page;
+        const std::string text = readFile(page.string());
+        EXPECT_NE(text.find("<h1>" + (*it)[2].str() + "</h1>"), std::string::npos) << page;
+        // The way back from the page leads to the index.
+        const std::string back = "<nav><a href=\"";
+        const std::size_t at = text.find(back) + back.size();
+        EXPECT_TRUE(fs::equivalent(page.parent_path() / text.substr(at, text.find('"', at) - at), "web/index.html"))
+            << page;
+        ++links;
+    }
+    EXPECT_EQ(links, 2500);
+}

@@ -8,10 +8,18 @@
 #include "fieldtable.h"
 #include "unitformat.h"
 
+#include "failure.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <random>
+#include <system_error>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <stdio.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -79,6 +87,20 @@ std::string page(const std::string &title, const std::string &body)
            title + "</title>\n" + kStyle + "</head>\n<body>\n" + body + "</body>\n</html>\n";
 }
 
+// Where unit k's page lies, from the catalogue's folder: a thousand pages
+// to a folder, so that none grows too large to browse or to write fast.
+std::string pageFolder(int k)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", k / 1000);
+    return std::string("unita/") + name;
+}
+
+std::string pagePath(int k)
+{
+    return pageFolder(k) + "/unita-" + std::to_string(k) + ".html";
+}
+
 std::string unitPage(const unitfile::Unit &unit)
 {
     using unitfile::FieldSection;
@@ -96,7 +118,7 @@ std::string unitPage(const unitfile::Unit &unit)
     std::string title = escape(shown(unit, 1));
     if (title.empty())
         title = "(senza titolo)";
-    std::string body = "<nav><a href=\"index.html\">Tutte le unità</a></nav>\n<main>\n<h1>" + title + "</h1>\n";
+    std::string body = "<nav><a href=\"../../index.html\">Tutte le unità</a></nav>\n<main>\n<h1>" + title + "</h1>\n";
     if (!unit.complete())
         body += "<p class=\"nota\">L'unità è incompleta nel catalogo.</p>\n";
     body += group(FieldSection::School);
@@ -161,33 +183,185 @@ const char *const kSearch = R"(<script>
 </script>
 )";
 
-void writeText(const fs::path &path, const std::string &text)
+// The file that marks a folder as a web catalogue udtool made: only such a
+// folder (or an empty one) is ever replaced.
+constexpr const char *kMarkerFile = ".udtool-html";
+constexpr const char *kMarkerText =
+    "Questa cartella è un catalogo web fatto da «udtool html».\n"
+    "Ogni nuova pubblicazione la sostituisce per intero: non metterci altri file.\n";
+
+// A web catalogue being built beside the folder it will replace; it is
+// removed unless it is put in place.
+class Building {
+public:
+    Building(const fs::path &target, const std::string &shownName) : m_shownName(shownName)
+    {
+        // A hidden name beside the target, unlikely to be in use.
+        std::random_device random;
+        for (int attempt = 0;; ++attempt) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, ".udtool-%08x", static_cast<unsigned>(random()));
+            std::string name(1, '.');
+            name.append(target.filename().string()).append(suffix);
+            const fs::path path = target.parent_path() / name;
+            std::error_code ec;
+            if (fs::create_directory(path, ec)) {
+                m_path = path;
+                return;
+            }
+            if (ec || attempt == 100)
+                fail(ec ? ec.value() : EEXIST, "impossibile creare il catalogo web accanto alla cartella");
+        }
+    }
+    ~Building()
+    {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            fs::remove_all(m_path, ignored);
+        }
+    }
+    Building(const Building &) = delete;
+    Building &operator=(const Building &) = delete;
+
+    const fs::path &path() const { return m_path; }
+    void release() { m_path.clear(); }
+
+    [[noreturn]] void fail(int err, const char *doing = nullptr) const
+    {
+        throw FileFailure(m_shownName, unitfile::codeFromErrno(err ? err : EIO),
+                          doing ? doing : "catalogo web non scritto, la cartella resta com'era");
+    }
+
+    void makeFolder(const std::string &name) const
+    {
+        std::error_code ec;
+        fs::create_directory(m_path / name, ec);
+        if (ec)
+            fail(ec.value());
+    }
+
+    void write(const std::string &name, const std::string &text) const
+    {
+        errno = 0;
+        std::FILE *file = std::fopen((m_path / name).string().c_str(), "wb");
+        if (!file)
+            fail(errno);
+        // One write for the whole page.
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        const int writeError = errno;
+        const bool closed = std::fclose(file) == 0;
+        if (!written)
+            fail(writeError);
+        if (!closed)
+            fail(errno);
+    }
+
+private:
+    fs::path m_path;
+    std::string m_shownName;
+};
+
+// Puts the new catalogue in the target's place at one stroke where the
+// system can swap two names, and otherwise in two renames; the old one then
+// goes. Returns false when the old one could not be removed whole.
+bool swapIn(Building &built, const fs::path &target, bool exists, const std::string &shownName)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw unitfile::IoError(unitfile::codeFromErrno(errno ? errno : EIO));
+    const fs::path fresh = built.path();
+    std::error_code ec;
+    if (!exists) {
+        fs::rename(fresh, target, ec);
+        if (ec)
+            built.fail(ec.value());
+        built.release();
+        return true;
+    }
+    fs::path old;
+#ifdef __linux__
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        old = fresh; // the name the new catalogue was built under now holds the old one
+    } else if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        built.fail(errno);
+    }
+#endif
+    if (old.empty()) {
+        old = fresh;
+        old += ".vecchia";
+        fs::rename(target, old, ec);
+        if (ec)
+            built.fail(ec.value());
+        fs::rename(fresh, target, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::rename(old, target, ignored);
+            built.fail(ec.value());
+        }
+    }
+    built.release();
+    fs::remove_all(old, ec);
+    if (ec) {
+        std::fprintf(stderr, "udtool: %s: attenzione: la copia precedente in %s non si è potuta togliere del tutto\n",
+                     shownName.c_str(), old.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The folder to publish into, as a whole path; a link is followed.
+fs::path targetOf(const std::string &folder)
+{
+    std::error_code ec;
+    fs::path target = fs::absolute(folder, ec).lexically_normal();
+    if (!target.has_filename())
+        target = target.parent_path();
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::canonical(target, ec);
+        if (ec)
+            throw FileFailure(folder, unitfile::codeFromErrno(ec.value()), "il collegamento non porta a una cartella");
+        target = resolved;
+    }
+    return target;
 }
 
 } // namespace
 
 int html(const std::string &catalogue, const std::string &folder)
 {
+    unitfile::LineReader reader(catalogue); // a catalogue that cannot be read stops here, before any folder is made
+    const fs::path target = targetOf(folder);
+
+    // Only an empty folder, or one udtool made, may be replaced.
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        throw std::runtime_error(folder + ": impossibile creare la cartella");
+    const fs::file_status status = fs::status(target, ec);
+    const bool exists = fs::exists(status);
+    if (exists && !fs::is_directory(status))
+        throw std::runtime_error(folder + ": c'è già un file con questo nome, non una cartella");
+    if (exists && !fs::exists(target / kMarkerFile, ec) && !fs::is_empty(target, ec))
+        throw std::runtime_error(folder + ": la cartella non è vuota e non è un catalogo web fatto da udtool html: "
+                                          "nulla è stato scritto (scegliere una cartella nuova o vuota)");
+    if (!exists) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            throw FileFailure(folder, unitfile::codeFromErrno(ec.value()), "impossibile creare la cartella");
+    }
+
+    Building built(target, folder);
+    built.write(kMarkerFile, kMarkerText);
     std::string rows;
     int units = 0;
-    unitfile::scanCatalogue(catalogue, [&](const unitfile::ScannedRecord &r) {
-        const std::string name = "unita-" + std::to_string(r.number) + ".html";
-        writeText(fs::path(folder) / name, unitPage(r.unit));
+    unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) {
+        if (r.number % 1000 == 0) {
+            if (r.number == 0)
+                built.makeFolder("unita");
+            built.makeFolder(pageFolder(r.number));
+        }
+        const std::string path = pagePath(r.number);
+        built.write(path, unitPage(r.unit));
         std::string title = escape(shown(r.unit, 1));
         if (title.empty())
             title = "(senza titolo)";
         const auto cell = [&](const char *key) { return "<td>" + escape(shown(r.unit, positionOf(key))) + "</td>"; };
-        rows += "<tr><td><a href=\"" + name + "\">" + title + "</a></td>" + cell("area") + cell("abilita") +
+        rows += "<tr><td><a href=\"" + path + "\">" + title + "</a></td>" + cell("area") + cell("abilita") +
                 cell("classe") + "</tr>\n";
         ++units;
     });
@@ -201,7 +375,12 @@ int html(const std::string &catalogue, const std::string &folder)
         "<table id=\"unita\">\n<caption>Elenco delle unità</caption>\n<thead><tr><th scope=\"col\">Titolo</th>"
         "<th scope=\"col\">Area di intervento</th><th scope=\"col\">Abilità</th><th scope=\"col\">Classe</th></tr></thead>\n"
         "<tbody>\n" + rows + "</tbody>\n</table>\n</main>\n" + kSearch;
-    writeText(fs::path(folder) / "index.html", page("Catalogo delle unità didattiche", body));
+    built.write("index.html", page("Catalogo delle unità didattiche", body));
+
+    // The new catalogue keeps the permission bits of the folder it replaces.
+    if (exists)
+        fs::permissions(built.path(), fs::status(target, ec).permissions(), ec);
+    swapIn(built, target, exists, folder);
     return 0;
 }
 
