@@ -14,7 +14,7 @@ std::string ioMessage(int code)
     case kReadBeyondEnd: return "Read beyond end of file";
     case kDiskFull: return "Disk full";
     case kInvalidNumericInput: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    default: return std::string("I/O error ").append(std::to_string(code));
     }
 }
 
