@@ -17,3 +17,8 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     chromium \
     xvfb xauth x11-apps imagemagick dbus \
     at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
+# Node.js and npm drive Chromium in the web catalogue's browser test; a
+# Node.js installed otherwise, with its own npm, is kept.
+if ! command -v npm >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends nodejs npm
+fi

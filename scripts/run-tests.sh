@@ -6,6 +6,12 @@ set -eu
 cd "$(dirname "$0")/.."
 
 sh scripts/install-deps.sh
+# The browser test's packages, exactly as tests/web/package-lock.json lists
+# them; installed again only when that list changes.
+if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json; then
+    npm ci --prefix tests/web --no-audit --no-fund
+    cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
+fi
 
 dir=build
 options=""

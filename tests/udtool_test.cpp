@@ -364,7 +364,7 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
     const std::string found = dom("?q=QUARTIERE");
     EXPECT_NE(found.find("1 unità su 9"), std::string::npos);
     EXPECT_NE(found.find("<tr><td><a href=\"unita/000/unita-6.html\">La cartina del mio quartiere"), std::string::npos);
-    EXPECT_NE(found.find("<tr hidden=\"\"><td><a href=\"unita/000/unita-0.html\">"), std::string::npos);
+    EXPECT_EQ(found.find("unita/000/unita-0.html"), std::string::npos) << "only the units found are listed";
 }
 
 TEST(Usage, HelpAndBadArguments)
@@ -907,6 +907,37 @@ std::string catalogueOf(int units)
 
 } // namespace
 
+// Searches, paging, the search in the address, phones, print and an axe-core
+// audit, in Chromium driven by tests/web/catalogue-test.mjs (its packages come
+// with "npm ci --prefix tests/web", which scripts/run-tests.sh runs).
+TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
+{
+    const fs::path scripts = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "web";
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    if (!fs::exists(scripts / "node_modules" / "puppeteer-core") || !fs::exists(scripts / "node_modules" / "axe-core"))
+        GTEST_SKIP() << "the browser test's packages are not installed: npm ci --prefix " << scripts.string();
+    ScratchDir dir;
+    ASSERT_EQ(run("html --out esempio " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).status, 0);
+    // Past the first page, with one unit of words too long for a phone's line.
+    std::string word;
+    for (int i = 0; i < 8; ++i)
+        word += "precipitevolissimevolmente";
+    writeFile("grande.dat", catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word}));
+    ASSERT_EQ(run("html --out grande grande.dat").status, 0) << readFile("udtool.err");
+
+    const std::string command = "node '" + (scripts / "catalogue-test.mjs").string() + "' /usr/bin/chromium esempio grande 2>&1";
+    std::string said;
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        said.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_EQ(said.find("not ok"), std::string::npos) << said;
+}
+
 TEST(Html, NeverWritesIntoAFolderItDidNotMake)
 {
     ScratchDir dir;
@@ -978,20 +1009,34 @@ TEST(Html, PagesLieInFoldersOfAtMostAThousandAndTheIndexFindsThemAll)
                 << entry.path();
         }
     }
+    // The index lists its first 200 units and holds every unit's texts for
+    // its search, which links unit k to unita/NNN/unita-k.html as below.
     const std::string index = readFile("web/index.html");
     const std::regex link("<a href=\"([^\"]+)\">([^<]+)</a>");
-    int links = 0;
-    for (auto it = std::sregex_iterator(index.begin(), index.end(), link); it != std::sregex_iterator(); ++it) {
-        const fs::path page = fs::path("web") / (*it)[1].str();
+    std::vector<std::string> listed;
+    for (auto it = std::sregex_iterator(index.begin(), index.end(), link); it != std::sregex_iterator(); ++it)
+        listed.push_back((*it)[1].str() + " " + (*it)[2].str());
+    ASSERT_EQ(listed.size(), 200u);
+    const std::string open = "<script id=\"dati\" type=\"application/json\">";
+    const std::size_t from = index.find(open) + open.size();
+    const nlohmann::json data = nlohmann::json::parse(index.substr(from, index.find("</script>", from) - from));
+    ASSERT_EQ(data.size(), 4u * 2500);
+    for (int k = 0; k < 2500; ++k) {
+        char path[40];
+        std::snprintf(path, sizeof path, "unita/%03d/unita-%d.html", k / 1000, k);
+        const std::string title = "Unità " + std::to_string(k);
+        if (k < 200) {
+            EXPECT_EQ(listed[static_cast<std::size_t>(k)], path + (" " + title));
+        }
+        EXPECT_EQ(data[4 * static_cast<std::size_t>(k)], title);
+        const fs::path page = fs::path("web") / path;
         ASSERT_TRUE(fs::exists(page)) << page;
         const std::string text = readFile(page.string());
-        EXPECT_NE(text.find("<h1>" + (*it)[2].str() + "</h1>"), std::string::npos) << page;
+        EXPECT_NE(text.find("<h1>" + title + "</h1>"), std::string::npos) << page;
         // The way back from the page leads to the index.
         const std::string back = "<nav><a href=\"";
         const std::size_t at = text.find(back) + back.size();
         EXPECT_TRUE(fs::equivalent(page.parent_path() / text.substr(at, text.find('"', at) - at), "web/index.html"))
             << page;
-        ++links;
     }
-    EXPECT_EQ(links, 2500);
 }

@@ -53,6 +53,33 @@ std::string escape(const std::string &utf8)
     return out;
 }
 
+// A text as a JSON string that can stand inside a script element: "<" is
+// escaped, so no "</script>" ends it early; control characters become the
+// replacement character as in escape(), tabs and line breaks a space.
+void appendJsonText(std::string &out, const std::string &utf8)
+{
+    out.push_back('"');
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+        } else if (c == '<') {
+            out += "\\u003c";
+        } else if (c == '\t' || c == '\n') {
+            out.push_back(' ');
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\xEF\xBF\xBD";
+        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    out.push_back('"');
+}
+
 // A field as a reader wants it: options by their text, spaces around trimmed.
 std::string shown(const unitfile::Unit &unit, int position)
 {
@@ -69,22 +96,47 @@ int positionOf(std::string_view key)
     return unitfile::fieldByKey(key)->position;
 }
 
+// One style for every page. Narrow screens get stacked rows and labels above
+// values, and any word breaks rather than push the page sideways; print keeps
+// each heading with what follows it.
 const char *const kStyle = R"(<style>
-body{font-family:system-ui,"Liberation Sans",Arial,sans-serif;margin:1.5rem auto;max-width:60rem;padding:0 1rem;color:#111;background:#fff;line-height:1.45}
-h1{font-size:1.6rem}h2{font-size:1.15rem;margin-top:1.6rem;border-bottom:1px solid #999}
-table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:.3rem .5rem;border-bottom:1px solid #ddd;vertical-align:top}
-dl{display:grid;grid-template-columns:minmax(12rem,auto) 1fr;gap:.2rem 1rem}dt{font-weight:bold}dd{margin:0}
-label{font-weight:bold;margin-right:.5rem}input{font-size:1rem;padding:.3rem;width:20rem;max-width:100%}
+*,*::before,*::after{box-sizing:border-box}
+html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
+body{font-family:system-ui,"Liberation Sans",Arial,sans-serif;margin:0 auto;max-width:48rem;padding:1rem 1.25rem 2rem;color:#111;background:#fff;line-height:1.5;overflow-wrap:anywhere}
+body.indice{max-width:68rem}
+h1{font-size:1.6rem;line-height:1.25}h2{font-size:1.15rem;margin-top:1.6rem;border-bottom:1px solid #999}
+p{max-width:38em}
+table{border-collapse:collapse;width:100%}caption{text-align:left;font-weight:bold;padding:.3rem 0}
+th,td{text-align:left;padding:.3rem .5rem;border-bottom:1px solid #ddd;vertical-align:top}
+dl{display:grid;grid-template-columns:minmax(9rem,15rem) minmax(0,1fr);gap:.2rem 1rem}dt{font-weight:bold}dd{margin:0}
+form{display:flex;flex-wrap:wrap;align-items:center;gap:.5rem}label{font-weight:bold}
+input{font:inherit;padding:.3rem;flex:1 1 12rem;max-width:28rem;min-width:0}
+button{font:inherit;padding:.3rem .9rem;cursor:pointer}
+#conteggio{flex-basis:100%;margin:.2rem 0}#altre{margin-top:1rem}
 a{color:#0645ad}.nota{color:#444}
-@media print{nav,form{display:none}body{margin:0;max-width:none}a{color:#000;text-decoration:none}}
+.per-lettori{position:absolute;width:1px;height:1px;margin:-1px;padding:0;overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap;border:0}
+.in-stampa{display:none}
+@media (max-width:40rem){
+body{padding:.75rem .75rem 1.5rem}
+#unita,#unita tbody,#unita tr,#unita td{display:block}
+#unita thead{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
+#unita tr{border-bottom:1px solid #bbb;padding:.5rem 0}#unita td{border:0;padding:.1rem 0}
+#unita td[data-etichetta]::before{content:attr(data-etichetta);display:block;font-size:.85rem;font-weight:bold;color:#444}
+dl{display:block}dt{margin-top:.6rem}
+}
+@media print{
+nav,form,#altre{display:none}.in-stampa{display:block}
+body,body.indice{margin:0;max-width:none;padding:0}a{color:#000;text-decoration:none}
+h1,h2,dt,caption,thead{break-after:avoid;page-break-after:avoid}tr,dd,li{break-inside:avoid;page-break-inside:avoid}
+}
 </style>
 )";
 
-std::string page(const std::string &title, const std::string &body)
+std::string page(const std::string &title, const std::string &body, const char *bodyTag = "<body>")
 {
     return "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           title + "</title>\n" + kStyle + "</head>\n<body>\n" + body + "</body>\n</html>\n";
+           title + "</title>\n" + kStyle + "</head>\n" + bodyTag + "\n" + body + "</body>\n</html>\n";
 }
 
 // Where unit k's page lies, from the catalogue's folder: a thousand pages
@@ -158,27 +210,173 @@ std::string unitPage(const unitfile::Unit &unit)
     return page(title + " — Catalogo delle unità didattiche", body);
 }
 
+// The index's search. The units come as data (four texts a unit: title,
+// area, ability, class) and only the rows shown are ever built, a page at a
+// time: laying out every row of a large catalogue is what makes a page slow.
 const char *const kSearch = R"(<script>
 (function () {
-  var fold = function (s) { return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase(); };
+  'use strict';
+  var PAGE = 200;
+  var source = document.getElementById('dati');
+  var data = JSON.parse(source.textContent);
+  source.remove();
+  var total = data.length / 4;
   var input = document.getElementById('cerca');
-  var rows = Array.prototype.slice.call(document.querySelectorAll('#unita tbody tr'));
-  var keys = rows.map(function (r) { return fold(r.textContent); });
+  var form = input.form;
+  var table = document.getElementById('unita');
+  var list = table.tBodies[0];
+  var labels = Array.prototype.map.call(table.tHead.rows[0].cells, function (th) { return th.textContent; });
   var count = document.getElementById('conteggio');
-  function filter() {
-    var words = fold(input.value).split(/\s+/).filter(Boolean);
-    var shown = 0;
-    rows.forEach(function (row, i) {
-      var hit = words.every(function (w) { return keys[i].indexOf(w) >= 0; });
-      row.hidden = !hit;
-      if (hit) shown++;
-    });
-    count.textContent = shown + ' unità su ' + rows.length;
+  var said = document.getElementById('annuncio');
+  var filter = document.getElementById('filtro');
+  var more = document.getElementById('altre');
+  var matches = null; // unit numbers found; null while nothing is searched
+  var shown = list.rows.length; // the first page comes with the file
+  var searched = '';
+  var pause = 0;
+
+  // Accents and letter case do not count, and a typographic apostrophe (what
+  // phones type) is the plain one.
+  function fold(s) {
+    return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[\u2018\u2019\u02bc]/g, "'").toLowerCase();
   }
-  input.addEventListener('input', filter);
-  var q = new URLSearchParams(location.search).get('q');
-  if (q) input.value = q;
-  filter();
+
+  // Every unit's texts folded once, one after another, each ended by a line
+  // break (which no search word holds), and where each unit begins.
+  var text = null, starts = null;
+  function prepare() {
+    if (text !== null) return;
+    text = fold(data.join('\n') + '\n');
+    starts = new Int32Array(total + 1);
+    for (var u = 0, p = 0; u < total; u++) {
+      starts[u] = p;
+      for (var f = 0; f < 4; f++) p = text.indexOf('\n', p) + 1;
+    }
+    starts[total] = text.length;
+  }
+  function unitAt(p) {
+    var low = 0, high = total - 1;
+    while (low < high) {
+      var mid = (low + high + 1) >> 1;
+      if (starts[mid] <= p) low = mid; else high = mid - 1;
+    }
+    return low;
+  }
+  // The units holding every word, in catalogue order: one pass over the
+  // texts a word, leaving a unit at its first hit.
+  function search(words) {
+    prepare();
+    var hits = new Int32Array(total);
+    for (var w = 0; w < words.length; w++) {
+      for (var p = text.indexOf(words[w]); p >= 0; ) {
+        var u = unitAt(p);
+        if (hits[u] === w) hits[u] = w + 1;
+        p = u + 1 < total ? text.indexOf(words[w], starts[u + 1]) : -1;
+      }
+    }
+    var found = [];
+    for (var v = 0; v < total; v++) {
+      if (hits[v] === words.length) found.push(v);
+    }
+    return found;
+  }
+
+  function pathOf(u) {
+    var folder = String(Math.floor(u / 1000));
+    while (folder.length < 3) folder = '0' + folder;
+    return 'unita/' + folder + '/unita-' + u + '.html';
+  }
+  function row(u) {
+    var tr = document.createElement('tr');
+    var td = document.createElement('td');
+    var a = document.createElement('a');
+    a.href = pathOf(u);
+    a.textContent = data[4 * u];
+    td.appendChild(a);
+    tr.appendChild(td);
+    for (var f = 1; f < 4; f++) {
+      td = document.createElement('td');
+      td.setAttribute('data-etichetta', labels[f]);
+      td.textContent = data[4 * u + f];
+      tr.appendChild(td);
+    }
+    return tr;
+  }
+  function found() { return matches === null ? total : matches.length; }
+  function number(n) { return n.toLocaleString('it-IT'); }
+  function describe() {
+    var n = found();
+    if (n === 0) return 'Nessuna unità trovata';
+    return number(n) + ' unità su ' + number(total) + (shown < n ? ', mostrate le prime ' + number(shown) : '');
+  }
+  function addPage() {
+    var end = Math.min(found(), shown + PAGE);
+    var rows = document.createDocumentFragment();
+    for (var i = shown; i < end; i++) rows.appendChild(row(matches === null ? i : matches[i]));
+    list.appendChild(rows);
+    shown = end;
+  }
+  function showCount() {
+    var n = found();
+    more.hidden = shown >= n;
+    more.textContent = 'Mostra altre ' + number(Math.min(PAGE, n - shown)) + ' unità';
+    table.hidden = n === 0;
+    count.textContent = describe();
+    var asked = input.value.trim();
+    filter.textContent = asked ? 'Unità trovate cercando «' + asked + '»: ' + describe() + '.' : '';
+  }
+
+  // The search is kept in the address, so that Back and a shared link bring
+  // it back; the count is announced once typing pauses, not at every key.
+  function keepInAddress() {
+    var url = new URL(location.href);
+    var asked = input.value.trim();
+    if (asked) url.searchParams.set('q', asked); else url.searchParams.delete('q');
+    if (url.href !== location.href) history.replaceState(history.state, '', url.href);
+  }
+  function settle() {
+    clearTimeout(pause);
+    said.textContent = describe();
+    keepInAddress();
+  }
+  function update() {
+    var words = fold(input.value).split(/\s+/).filter(Boolean);
+    var key = words.join(' ');
+    if (key !== searched) {
+      searched = key;
+      matches = words.length ? search(words) : null;
+      list.textContent = '';
+      shown = 0;
+      addPage();
+    }
+    showCount();
+  }
+
+  input.addEventListener('input', function () {
+    update();
+    clearTimeout(pause);
+    pause = setTimeout(settle, 700);
+  });
+  form.addEventListener('submit', function (event) {
+    event.preventDefault();
+    update();
+    settle();
+  });
+  more.addEventListener('click', function () {
+    var first = shown;
+    addPage();
+    showCount();
+    var link = list.rows[first] && list.rows[first].querySelector('a');
+    if (link) link.focus();
+  });
+  // A unit opened before the pause still leaves the search in the address.
+  list.addEventListener('click', keepInAddress, true);
+  window.addEventListener('pagehide', keepInAddress);
+
+  var asked = new URLSearchParams(location.search).get('q');
+  if (asked) input.value = asked;
+  update();
+  if ('requestIdleCallback' in window) requestIdleCallback(prepare); else setTimeout(prepare, 50);
 })();
 </script>
 )";
@@ -347,7 +545,13 @@ int html(const std::string &catalogue, const std::string &folder)
 
     Building built(target, folder);
     built.write(kMarkerFile, kMarkerText);
+    // The index comes with its first page of rows, the same rows its script
+    // builds, and every unit's index texts as data for the search.
+    constexpr int kFirstPage = 200;
+    const char *const columns[] = {"area", "abilita", "classe"};
+    const char *const captions[] = {"Area di intervento", "Abilità", "Classe"};
     std::string rows;
+    std::string data = "[";
     int units = 0;
     unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) {
         if (r.number % 1000 == 0) {
@@ -357,25 +561,48 @@ int html(const std::string &catalogue, const std::string &folder)
         }
         const std::string path = pagePath(r.number);
         built.write(path, unitPage(r.unit));
-        std::string title = escape(shown(r.unit, 1));
+        std::string title = shown(r.unit, 1);
         if (title.empty())
             title = "(senza titolo)";
-        const auto cell = [&](const char *key) { return "<td>" + escape(shown(r.unit, positionOf(key))) + "</td>"; };
-        rows += "<tr><td><a href=\"" + path + "\">" + title + "</a></td>" + cell("area") + cell("abilita") +
-                cell("classe") + "</tr>\n";
+        if (units)
+            data.push_back(',');
+        appendJsonText(data, title);
+        if (units < kFirstPage)
+            rows += "<tr><td><a href=\"" + path + "\">" + escape(title) + "</a></td>";
+        for (int c = 0; c < 3; ++c) {
+            const std::string text = shown(r.unit, positionOf(columns[c]));
+            data.push_back(',');
+            appendJsonText(data, text);
+            if (units < kFirstPage)
+                rows += std::string("<td data-etichetta=\"") + captions[c] + "\">" + escape(text) + "</td>";
+        }
+        if (units < kFirstPage)
+            rows += "</tr>\n";
         ++units;
     });
-    const std::string body =
+    data += "]";
+    std::string body =
         "<main>\n<h1>Catalogo delle unità didattiche</h1>\n"
         "<p>Le unità didattiche per alunni in situazione di handicap raccolte dal centro di documentazione Orbelo.</p>\n"
-        "<form role=\"search\" onsubmit=\"return false\">\n<label for=\"cerca\">Cerca</label>"
-        "<input id=\"cerca\" type=\"search\" autocomplete=\"off\" aria-describedby=\"conteggio\" "
-        "placeholder=\"parole del titolo, dell'area, dell'abilità…\">\n"
-        "<p id=\"conteggio\" aria-live=\"polite\">" + std::to_string(units) + " unità</p>\n</form>\n"
-        "<table id=\"unita\">\n<caption>Elenco delle unità</caption>\n<thead><tr><th scope=\"col\">Titolo</th>"
-        "<th scope=\"col\">Area di intervento</th><th scope=\"col\">Abilità</th><th scope=\"col\">Classe</th></tr></thead>\n"
-        "<tbody>\n" + rows + "</tbody>\n</table>\n</main>\n" + kSearch;
-    built.write("index.html", page("Catalogo delle unità didattiche", body));
+        "<form role=\"search\" action=\"index.html\" method=\"get\">\n<label for=\"cerca\">Cerca</label>"
+        "<input id=\"cerca\" name=\"q\" type=\"search\" autocomplete=\"off\" aria-describedby=\"conteggio\" "
+        "placeholder=\"parole del titolo, dell'area, dell'abilità, della classe\">"
+        "<button type=\"submit\">Cerca</button>\n"
+        "<p id=\"conteggio\">" + std::to_string(units) + " unità</p>\n</form>\n"
+        "<p id=\"annuncio\" class=\"per-lettori\" role=\"status\"></p>\n"
+        "<p id=\"filtro\" class=\"in-stampa\"></p>\n";
+    if (units > kFirstPage)
+        body += "<noscript><p class=\"nota\">Senza JavaScript la ricerca non funziona e si vedono solo le prime " +
+                std::to_string(kFirstPage) + " unità.</p></noscript>\n";
+    else
+        body += "<noscript><p class=\"nota\">Senza JavaScript la ricerca non funziona.</p></noscript>\n";
+    body += "<table id=\"unita\">\n<caption>Elenco delle unità</caption>\n<thead><tr><th scope=\"col\">Titolo</th>";
+    for (const char *caption : captions)
+        body += std::string("<th scope=\"col\">") + caption + "</th>";
+    body += "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table>\n"
+            "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"
+            "<script id=\"dati\" type=\"application/json\">" + data + "</script>\n" + kSearch;
+    built.write("index.html", page("Catalogo delle unità didattiche", body, "<body class=\"indice\">"));
 
     // The new catalogue keeps the permission bits of the folder it replaces.
     if (exists)
