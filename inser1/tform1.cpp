@@ -15,6 +15,7 @@
 #include "windowstyle.h"
 
 #include <QEvent>
+#include <QShortcut>
 #include <QTimer>
 
 TForm1 *Form1 = nullptr;
@@ -213,6 +214,10 @@ void TForm1::connectHandlers()
     auto *accelerators = new Accelerators(this);
     for (SpeedButton *b : {sbsalva, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
         accelerators->add(b);
+
+    // Finding and printing have keys only: the window's layout stays as designed.
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, &TForm1::openSearch);
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, &TForm1::printShown);
 }
 
 void TForm1::showEvent(QShowEvent *event)

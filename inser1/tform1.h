@@ -16,6 +16,7 @@ class GroupBox;
 class Label;
 class MaskEdit;
 class Memo;
+class SearchWindow;
 class SpeedButton;
 
 // The main window: shows one teaching unit of the catalogue. Its recording
@@ -108,6 +109,14 @@ public:
     void sbsalvaClick();
     void SpeedButton1Click();
 
+    // Ctrl+F: the "Cerca unità" window; a unit chosen there is loaded as a
+    // pick of its title loads it.
+    void openSearch();
+    void showFound(int k);
+    SearchWindow *searchWindow() const { return m_search; }
+    // Ctrl+P: prints the unit on screen through the system's print dialog.
+    void printShown();
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -124,6 +133,7 @@ private:
     std::optional<unitfile::FileIdentity> m_listed;
     QStringList m_titles; // shares its strings with the title box
     std::optional<unitfile::Unit> m_loaded;
+    SearchWindow *m_search = nullptr; // made at the first Ctrl+F, a child window
 };
 
 extern TForm1 *Form1;

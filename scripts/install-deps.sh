@@ -15,7 +15,7 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     fonts-liberation2 fonts-dejavu-core \
     clang libclang-rt-14-dev \
     chromium \
-    xvfb xauth x11-apps imagemagick dbus \
+    xvfb xauth x11-apps imagemagick dbus poppler-utils \
     at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
 # Node.js and npm drive Chromium in the web catalogue's browser test; a
 # Node.js installed otherwise, with its own npm, is kept.

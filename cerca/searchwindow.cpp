@@ -1,0 +1,256 @@
+#include "searchwindow.h"
+
+#include "errorreport.h"
+#include "searchfold.h"
+#include "searchresults.h"
+#include "unitformat.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The words of the typed text, folded as the web catalogue's search folds them.
+std::vector<std::string> wordsOf(const QString &typed)
+{
+    const QString decomposed = typed.normalized(QString::NormalizationForm_D).toLower();
+    return searchfold::queryWords(
+        std::u16string_view(reinterpret_cast<const char16_t *>(decomposed.utf16()), static_cast<std::size_t>(decomposed.size())));
+}
+
+QString countText(std::size_t found, int units)
+{
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    if (found == 0)
+        return QStringLiteral("Nessuna unità trovata su %1").arg(italian.toString(units));
+    if (found == 1)
+        return QStringLiteral("1 unità trovata su %1").arg(italian.toString(units));
+    return QStringLiteral("%1 unità trovate su %2")
+        .arg(italian.toString(static_cast<qulonglong>(found)), italian.toString(units));
+}
+
+} // namespace
+
+SearchWindow::SearchWindow(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("Cerca"));
+    setWindowTitle(QStringLiteral("Cerca unità"));
+    resize(560, 420);
+
+    parole = new QLineEdit(this);
+    parole->setObjectName(QStringLiteral("parole"));
+    parole->setClearButtonEnabled(true);
+    auto *paroleLabel = new QLabel(QStringLiteral("&Parole da cercare (in tutti i campi e nella narrazione):"), this);
+    paroleLabel->setBuddy(parole);
+    parole->setAccessibleName(QStringLiteral("Parole da cercare"));
+
+    conteggio = new QLabel(this);
+    conteggio->setObjectName(QStringLiteral("conteggio"));
+
+    m_results = new SearchResults(this);
+    risultati = new QTreeView(this);
+    risultati->setObjectName(QStringLiteral("risultati"));
+    risultati->setModel(m_results);
+    risultati->setRootIsDecorated(false);
+    risultati->setUniformRowHeights(true); // a hundred thousand rows stay quick
+    risultati->setItemsExpandable(false);
+    risultati->setAllColumnsShowFocus(true);
+    risultati->setSelectionMode(QAbstractItemView::SingleSelection);
+    risultati->setSelectionBehavior(QAbstractItemView::SelectRows);
+    risultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    risultati->header()->setStretchLastSection(false);
+    risultati->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    risultati->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    risultati->header()->resizeSection(1, 190);
+    auto *risultatiLabel = new QLabel(QStringLiteral("&Unità trovate:"), this);
+    risultatiLabel->setBuddy(risultati);
+    risultati->setAccessibleName(QStringLiteral("Unità trovate"));
+
+    mostra = new QPushButton(QStringLiteral("&Mostra l'unità"), this);
+    mostra->setObjectName(QStringLiteral("mostra"));
+    mostra->setAutoDefault(false);
+    chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    chiudi->setObjectName(QStringLiteral("chiudi"));
+    chiudi->setAutoDefault(false);
+    chiudi->setToolTip(QStringLiteral("Chiude la finestra (Esc)"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(conteggio, 1);
+    buttons->addWidget(mostra);
+    buttons->addWidget(chiudi);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(paroleLabel);
+    layout->addWidget(parole);
+    layout->addWidget(risultatiLabel);
+    layout->addWidget(risultati, 1);
+    layout->addLayout(buttons);
+    setTabOrder(parole, risultati);
+    setTabOrder(risultati, mostra);
+    setTabOrder(mostra, chiudi);
+
+    // Keys typed quickly are searched once, for the text they leave.
+    auto *pending = new QTimer(this);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    connect(parole, &QLineEdit::textChanged, pending, qOverload<>(&QTimer::start));
+    connect(pending, &QTimer::timeout, this, [this] { errorreport::guard([this] { search(); }); });
+    connect(risultati, &QAbstractItemView::activated, this, [this] { choose(); });
+    connect(mostra, &QPushButton::clicked, this, [this] { choose(); });
+    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, &SearchWindow::open);
+    parole->installEventFilter(this);
+
+    auto *follow = new QTimer(this);
+    follow->setInterval(1000);
+    connect(follow, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            followCatalogue();
+    });
+    follow->start();
+
+    conteggio->setText(QStringLiteral("Scrivere una o più parole."));
+}
+
+void SearchWindow::open()
+{
+    const bool first = !isVisible();
+    show();
+    raise();
+    activateWindow();
+    parole->setFocus(Qt::ShortcutFocusReason);
+    parole->selectAll();
+    if (first)
+        errorreport::guard([this] {
+            if (textOutOfDate()) {
+                readCatalogue();
+                search();
+            }
+        });
+}
+
+const std::vector<int> &SearchWindow::found() const
+{
+    return m_results->units();
+}
+
+bool SearchWindow::textOutOfDate() const
+{
+    return !m_readOnce || unitfile::identityOf(unitfile::kUnitFileName) != m_read;
+}
+
+void SearchWindow::readCatalogue()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Taken first: a save by another copy while the text is read makes it out of date.
+    const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
+    m_text.reset();
+    m_words.clear();
+    m_results->setResults({}, {}, {});
+    try {
+        m_text = std::make_shared<const unitfile::SearchText>(unitfile::kUnitFileName);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        conteggio->setText(QStringLiteral("Il catalogo non si è potuto leggere."));
+        throw;
+    }
+    m_read = identity;
+    m_readOnce = true;
+    QApplication::restoreOverrideCursor();
+}
+
+void SearchWindow::followCatalogue()
+{
+    if (!m_readOnce || !textOutOfDate())
+        return;
+    try {
+        readCatalogue();
+        search();
+    } catch (const std::exception &) {
+        // Read again at the next tick, or reported at the next search.
+    }
+}
+
+void SearchWindow::search()
+{
+    if (textOutOfDate())
+        readCatalogue();
+    std::vector<std::string> words = wordsOf(parole->text());
+    if (words.empty()) {
+        m_words.clear();
+        m_results->setResults(m_text, {}, {});
+        conteggio->setText(QStringLiteral("Scrivere una o più parole."));
+    } else {
+        // A query that only grew can only find fewer units: only those found
+        // already are looked at again.
+        std::vector<int> units = unitfile::SearchText::narrows(m_words, words) && m_text == m_results->text()
+                                     ? m_text->findAmong(words, m_results->units())
+                                     : m_text->find(words);
+        m_words = words;
+        m_results->setResults(m_text, std::move(words), std::move(units));
+        conteggio->setText(countText(m_results->units().size(), m_text ? m_text->unitCount() : 0));
+    }
+    if (m_results->rowCount() > 0)
+        risultati->setCurrentIndex(m_results->index(0, 0));
+    // The count is told to a screen reader as the search box's description,
+    // which it reads out when it changes on the focused box.
+    parole->setAccessibleDescription(conteggio->text());
+    conteggio->setAccessibleName(conteggio->text());
+}
+
+void SearchWindow::choose()
+{
+    const int k = m_results->unitAt(risultati->currentIndex().row());
+    if (k < 0)
+        return;
+    errorreport::guard([this, k] {
+        // The numbers hold for the file the text was read from: when another
+        // copy saved since, the list is brought up to date first.
+        if (textOutOfDate()) {
+            readCatalogue();
+            search();
+            errorreport::tell(QStringLiteral("Il file %1 è stato cambiato da un'altra copia del programma: l'elenco "
+                                             "delle unità trovate è stato aggiornato. Scegliere di nuovo l'unità.")
+                                  .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+            return;
+        }
+        emit chosen(k);
+    });
+}
+
+bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // From the search box, the arrows move through the list and Enter shows
+    // the unit chosen there, so the hands need not leave the box.
+    if (watched == parole && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QApplication::sendEvent(risultati, event);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            choose();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fileidentity.h"
+#include "searchtext.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+class SearchResults;
+
+// "Cerca unità": a window beside the main window that lists, as the user
+// types, the units of the catalogue holding every word typed, in any field
+// or narrative line, in any case and with or without accents. Choosing one
+// (Enter, a double click, "Mostra") raises chosen() with its record number.
+class SearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchWindow(QWidget *owner);
+
+    QLineEdit *parole;
+    QTreeView *risultati;
+    QLabel *conteggio;
+    QPushButton *mostra;
+    QPushButton *chiudi;
+
+    // Shows the window, or brings it forward, with the focus in the search box.
+    void open();
+    // The record numbers the list now shows, in order.
+    const std::vector<int> &found() const;
+
+    // Reads the catalogue's text again when the file changed since it was
+    // read, and searches again. Runs about once a second while shown.
+    void followCatalogue();
+
+signals:
+    void chosen(int record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void search();
+    void choose();
+    bool textOutOfDate() const;
+    void readCatalogue();
+
+    SearchResults *m_results;
+    std::shared_ptr<const unitfile::SearchText> m_text;
+    std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read
+    bool m_readOnce = false;
+    std::vector<std::string> m_words; // the query the results are for
+};

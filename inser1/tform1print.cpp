@@ -1,0 +1,28 @@
+// The main window's Print command: the unit on screen, on paper.
+#include "tform1.h"
+
+#include "ansitext.h"
+#include "errorreport.h"
+#include "fieldbinding.h"
+#include "memo.h"
+#include "tform3.h"
+#include "unitprint.h"
+
+#include <QTextBlock>
+
+void TForm1::printShown()
+{
+    if (m_corrente < 0 && !loadedUnit()) {
+        errorreport::tell(tr("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\"."));
+        return;
+    }
+    unitfile::Unit unit = fieldbinding::gather(*this, *Form3);
+    // The narrative as its lines stand in the box, not as wrapped on screen;
+    // the box shows a line feed inside a line as a sign.
+    unit.narrative.clear();
+    if (!Memo1->document()->isEmpty()) {
+        for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
+            unit.narrative.push_back(toAnsi(block.text().replace(QChar(u'\x240A'), QChar(u'\n'))));
+    }
+    stampa::printWithDialog(unit, this);
+}

@@ -1,0 +1,33 @@
+// The main window's Find command: the "Cerca unità" window and the unit
+// chosen there.
+#include "tform1.h"
+
+#include "combobox.h"
+#include "errorreport.h"
+#include "searchwindow.h"
+#include "unitformat.h"
+
+void TForm1::openSearch()
+{
+    if (!m_search) {
+        m_search = new SearchWindow(this);
+        connect(m_search, &SearchWindow::chosen, this,
+                [this](int k) { errorreport::guard([this, k] { showFound(k); }); });
+    }
+    m_search->open();
+}
+
+void TForm1::showFound(int k)
+{
+    // The unit is loaded as a pick of its title in the box: the title list
+    // is first brought up to date, so that it numbers the units as the file
+    // the search read does.
+    followCatalogue();
+    if (k < 0 || k >= cbtitoli->count()) {
+        errorreport::tell(tr("L'unità scelta non è nell'elenco dei titoli: l'elenco non si è potuto leggere dal file %1.")
+                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+        return;
+    }
+    cbtitoli->setItemIndex(k);
+    cbtitoliClick();
+}

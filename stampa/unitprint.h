@@ -1,0 +1,29 @@
+#pragma once
+
+#include "unit.h"
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// A unit on paper: its title, then its fields under the headings of the web
+// catalogue's unit page (school, pupil, the unit, timing, narrative,
+// software, essential devices, commercial data). Fields are read as stored
+// (options as numbers, check boxes as T or F); the narrative lines are
+// printed as given. A long narrative runs onto further pages, and every
+// page is headed by the unit's title and its page number.
+namespace stampa {
+
+// The page's text, as HTML for a text document.
+QString unitHtml(const unitfile::Unit &unit);
+
+// Prints on printer. Throws std::runtime_error (in Italian) when the
+// printer cannot be started, a file to print into included.
+void printUnit(const unitfile::Unit &unit, QPrinter &printer);
+
+// Asks where and how to print through the system's print dialog, then
+// prints. False when the dialog was cancelled.
+bool printWithDialog(const unitfile::Unit &unit, QWidget *parent);
+
+} // namespace stampa

@@ -1,0 +1,181 @@
+// Printing: Ctrl+P prints the unit on screen through the print dialog; the
+// page, printed here into a PDF file, holds every field of the unit in the
+// order of the web catalogue's unit page, and a long narrative runs onto
+// further pages, each headed by the unit's title.
+#include "combobox.h"
+#include "guitest.h"
+#include "programwindows.h"
+#include "scratchdir.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The text of a PDF file as laid out on its pages; pages parted by form feeds.
+QString pdfText(const QString &path)
+{
+    QProcess run;
+    run.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                          path, QStringLiteral("-")});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(run.readAllStandardError());
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// The first of expected not found in text after the ones before it; empty
+// when all are there in order.
+QString missingInOrder(const QString &text, const QStringList &expected)
+{
+    qsizetype from = 0;
+    for (const QString &piece : expected) {
+        const qsizetype at = text.indexOf(piece, from);
+        if (at < 0)
+            return piece;
+        from = at + piece.size();
+    }
+    return {};
+}
+
+// Presses Ctrl+P in the main window and prints into path from the print
+// dialog, as a user choosing to print to a PDF file does.
+void printInto(const QString &path)
+{
+    whenModalShown([path](QWidget *dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(dialog);
+        QVERIFY(print);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(path);
+        print->done(QDialog::Accepted);
+    });
+    QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<ScratchDir> dir;
+
+    void startOn(const std::string &catalogue)
+    {
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->startOn(catalogue));
+    }
+
+private slots:
+    void init() { dir = std::make_unique<ScratchDir>(); }
+    void cleanup()
+    {
+        windows.reset();
+        dir.reset();
+    }
+
+    void thePageHoldsEveryFieldInOrder()
+    {
+        Lines fields = sampleFields("Il mercato in classe");
+        fields[25] = "2"; // Memoria RAM: 16Mb
+        startOn(recordBytes(sampleFields("Un'altra unità"), {"altro"}) +
+                recordBytes(fields, {"Abbiamo allestito un banco.", "", "Ogni bambino \xE8 venuto a comprare."}));
+        ReportLog log;
+        pickWithMouse(1);
+        const QString pdf = QString::fromStdString((dir->path() / "unita.pdf").string());
+        printInto(pdf);
+        QTRY_VERIFY(QFile::exists(pdf));
+        const QString text = pdfText(pdf);
+        const QStringList expected = {
+            "Il mercato in classe", "Pagina 1 di 1", "Il mercato in classe",
+            "Dati scuola", "Codice della scuola", "BOEE01200T", "Anno Scol.", "2003/04", "Data compilaz.", "14/02/04",
+            "Nominativo compilatore", "Anna Bianchi",
+            "Dati alunno", "Tipologia Handicap", "Motorio", "Classe/sez", "2A",
+            "Unità didattica", "Area di intervento", "LETTURA", "Abilità che si vuole", "Lettura della parola",
+            "Spazio utilizzato significativo", "Aula di classe", "Strumenti significativi", "Computer",
+            "Modalità di lavoro", "Individuale", "Lavoro prodotto", "Cartellone",
+            "Tempi", "Scansione giornaliera", "ore 1, minuti 30", "Scansione settimanale", "ore 2",
+            "Scansione superiore", "—", "Giorni totali", "20", "Ore totali", "30",
+            "Narrazione descrittiva", "Abbiamo allestito un banco.", "Ogni bambino è venuto a comprare.",
+            "Software", "Nome del prodotto", "Leggo anch'io", "Autoprodotto", "No", "Autore", "Luca Neri",
+            "Lingua", "Italiana", "Memoria RAM", "16Mb", "Processore", "Pentium", "Sistema ooperativo", "WIN 95/98",
+            "Categoria", "Educativo", "Supporto", "CD Rom",
+            "Dispositivi essenziali", "Scheda audio", "Sintesi vocale", "Microfono",
+            "Dati commerciali", "Distributore", "Edizioni Sole", "Anno di edizione", "1999", "Costo", "L. 90.000",
+            "Indirizzo/Tel", "Via Roma 1, Bologna",
+        };
+        QVERIFY2(missingInOrder(text, expected).isEmpty(),
+                 qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(missingInOrder(text, expected), text)));
+        QVERIFY(!text.contains(QStringLiteral("Un'altra unità")));
+        QVERIFY(!text.contains(QChar(u'\f')) || text.count(QChar(u'\f')) == 1); // one page
+        QVERIFY(log.entries.isEmpty());
+    }
+
+    void aLongNarrativeRunsOntoPagesHeadedByTheTitle()
+    {
+        Lines narrative;
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i) {
+            narrative.push_back("Riga " + std::to_string(i) + " del racconto della giornata al parco.");
+            lines.append(QString::fromStdString(narrative.back()));
+        }
+        startOn(recordBytes(sampleFields("Una giornata al parco"), narrative));
+        ReportLog log;
+        pickWithMouse(0);
+        const QString pdf = QString::fromStdString((dir->path() / "lunga.pdf").string());
+        printInto(pdf);
+        QTRY_VERIFY(QFile::exists(pdf));
+        QStringList pages = pdfText(pdf).split(QChar(u'\f'));
+        if (pages.size() > 1 && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString head = pages[i].trimmed().section(QChar(u'\n'), 0, 0);
+            QVERIFY2(head.startsWith(QStringLiteral("Una giornata al parco")), qPrintable(head));
+            QVERIFY2(head.endsWith(QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages.size())), qPrintable(head));
+        }
+        // No line is lost or doubled where a page ends.
+        const QString text = pages.join(QChar(u'\n'));
+        QVERIFY(missingInOrder(text, lines).isEmpty());
+        QCOMPARE(text.count(QStringLiteral("Riga 77 del")), 1);
+        QVERIFY(text.indexOf(QStringLiteral("Dati commerciali")) > text.indexOf(QStringLiteral("Riga 150 del")));
+        QVERIFY(log.entries.isEmpty());
+    }
+
+    void cancellingPrintsNothing()
+    {
+        startOn(recordBytes(sampleFields("Uno"), {"n"}));
+        ReportLog log;
+        pickWithMouse(0);
+        bool asked = false;
+        whenModalShown([&asked](QWidget *dialog) {
+            asked = qobject_cast<QPrintDialog *>(dialog) != nullptr;
+            dialog->close();
+        });
+        QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(asked);
+        QVERIFY(std::filesystem::is_empty(".") == false);
+        for (const auto &entry : std::filesystem::directory_iterator("."))
+            QVERIFY2(entry.path().extension() != ".pdf", entry.path().c_str());
+        QVERIFY(log.entries.isEmpty());
+    }
+
+    void withNoUnitShownThereIsNothingToPrint()
+    {
+        startOn(recordBytes(sampleFields("Uno"), {"n"}));
+        ReportLog log;
+        QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(log.notices(),
+                 QStringList{QStringLiteral("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\".")});
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+ORBELO_GUI_TEST_MAIN(PrintTest)
+#include "print_test.moc"

@@ -1,0 +1,271 @@
+// Finding units: the "Cerca unità" window opened by Ctrl+F lists the units
+// holding every word typed, folded as the web catalogue folds them, and a
+// unit chosen there is loaded as a pick of its title loads it.
+#include "combobox.h"
+#include "cp1252.h"
+#include "edit.h"
+#include "guitest.h"
+#include "maskedit.h"
+#include "programwindows.h"
+#include "scratchdir.h"
+#include "searchfold.h"
+#include "searchwindow.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+std::string fixture()
+{
+    return readFile(ORBELO_TEST_DATA_DIR "/search-catalogue.dat");
+}
+
+// Presses Ctrl+F in the main window; the search window, once it has the focus.
+SearchWindow *openSearch()
+{
+    Form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form1))
+        return nullptr;
+    QTest::keyClick(Form1, Qt::Key_F, Qt::ControlModifier);
+    SearchWindow *window = Form1->searchWindow();
+    if (!window || !QTest::qWaitFor([window] { return window->isActiveWindow() && window->parole->hasFocus(); }))
+        return nullptr;
+    return window;
+}
+
+// Types the words into the search box, as a user does, and waits for the list.
+void type(SearchWindow *window, const QString &words)
+{
+    window->parole->clear();
+    // Key by key, each with its character, accented ones included.
+    for (const QChar c : words) {
+        QTest::sendKeyEvent(QTest::Press, window->parole, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window->parole, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::qWait(20);
+}
+
+QString cell(SearchWindow *window, int row, int column)
+{
+    const QAbstractItemModel *model = window->risultati->model();
+    return model->data(model->index(row, column)).toString();
+}
+
+} // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<ScratchDir> dir;
+
+    SearchWindow *startAndOpen()
+    {
+        windows = std::make_unique<ProgramWindows>();
+        if (!windows->startOn(fixture()))
+            return nullptr;
+        return openSearch();
+    }
+
+private slots:
+    void init() { dir = std::make_unique<ScratchDir>(); }
+    void cleanup()
+    {
+        windows.reset();
+        dir.reset();
+    }
+
+    void foldingIsThePagesForEveryByte()
+    {
+        // The web page folds by decomposing, dropping the combining marks and
+        // lowering the case, and reads typographic apostrophes as plain ones.
+        for (int b = 0; b < 256; ++b) {
+            const QChar c(cp1252::toUnicode(static_cast<unsigned char>(b)));
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) {
+                QCOMPARE(searchfold::foldedByte(static_cast<unsigned char>(b)), static_cast<unsigned char>(' '));
+                continue;
+            }
+            QString page = QString(c).normalized(QString::NormalizationForm_D);
+            page.removeIf([](QChar m) { return m.unicode() >= 0x300 && m.unicode() <= 0x36F; });
+            page = page.toLower();
+            if (page == QStringLiteral("\u2018") || page == QStringLiteral("\u2019"))
+                page = QStringLiteral("'");
+            QCOMPARE(page.size(), 1);
+            const int expected = cp1252::fromUnicode(page.at(0).unicode());
+            QVERIFY2(expected >= 0, qPrintable(page));
+            QCOMPARE(int(searchfold::foldedByte(static_cast<unsigned char>(b))), expected);
+        }
+    }
+
+    void findsUnitsHoldingEveryWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        QTest::addColumn<QString>("foundIn"); // of the first unit listed
+        QTest::addColumn<QString>("count");
+
+        QTest::newRow("a word of the title") << "monete" << QList<int>{0} << "Titolo unità" << "1 unità trovata su 5";
+        QTest::newRow("a number in a masked box") << "125" << QList<int>{1} << "Giorni totali" << "1 unità trovata su 5";
+        QTest::newRow("a word of the narrative") << "negozio" << QList<int>{0} << "Narrazione descrittiva"
+                                                 << "1 unità trovata su 5";
+        QTest::newRow("two words in different fields") << "niccolo pioggia" << QList<int>{2}
+                                                       << "Nominativo compilatore" << "1 unità trovata su 5";
+        QTest::newRow("accents and case ignored") << "PERCHE citta" << QList<int>{2} << "Titolo unità"
+                                                  << "1 unità trovata su 5";
+        QTest::newRow("accents typed find letters without") << "àbilità" << QList<int>{0} << "Area di intervento"
+                                                            << "1 unità trovata su 5";
+        QTest::newRow("a typographic apostrophe as a plain one") << "l'albero" << QList<int>{1}
+                                                                << "Narrazione descrittiva" << "1 unità trovata su 5";
+        QTest::newRow("an option by its text") << "inglese" << QList<int>{3} << "Lingua" << "1 unità trovata su 5";
+        QTest::newRow("a ticked box by its caption") << "scheda audio" << QList<int>{3} << "Scheda audio"
+                                                     << "1 unità trovata su 5";
+        QTest::newRow("a word in many units") << "ogni" << QList<int>{0, 1} << "Narrazione descrittiva"
+                                              << "2 unità trovate su 5";
+        QTest::newRow("part of a word") << "palest" << QList<int>{4} << "Titolo unità" << "1 unità trovata su 5";
+        QTest::newRow("no unit holds both") << "monete albero" << QList<int>{} << "" << "Nessuna unità trovata su 5";
+        QTest::newRow("no match") << "zebra" << QList<int>{} << "" << "Nessuna unità trovata su 5";
+        QTest::newRow("a line the program hides") << "\u00A7" << QList<int>{} << "" << "Nessuna unità trovata su 5";
+        QTest::newRow("a character the catalogue cannot hold") << "monete \u4E2D" << QList<int>{} << ""
+                                                               << "Nessuna unità trovata su 5";
+        QTest::newRow("only spaces") << "   " << QList<int>{} << "" << "Scrivere una o più parole.";
+    }
+
+    void findsUnitsHoldingEveryWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        QFETCH(QString, foundIn);
+        QFETCH(QString, count);
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Cerca unità"));
+        QVERIFY(window->parole->hasFocus());
+        type(window, typed);
+        QTRY_COMPARE(window->conteggio->text(), count);
+        QCOMPARE(QList<int>(window->found().begin(), window->found().end()), found);
+        QCOMPARE(window->risultati->model()->rowCount(), found.size());
+        if (!found.isEmpty()) {
+            QCOMPARE(cell(window, 0, 1), foundIn);
+            QCOMPARE(window->risultati->currentIndex().row(), 0);
+        }
+        // A screen reader hears the count as the search box's description.
+        QCOMPARE(window->parole->accessibleDescription(), count);
+    }
+
+    void typingOnNarrowsAndDeletingWidens()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        type(window, QStringLiteral("o"));
+        QTRY_COMPARE(window->found().size(), std::size_t(5));
+        QTest::keyClicks(window->parole, QStringLiteral("gni"));
+        QTRY_COMPARE(window->found(), (std::vector<int>{0, 1}));
+        QTest::keyClicks(window->parole, QStringLiteral(" foglie"));
+        QTRY_COMPARE(window->found(), (std::vector<int>{1}));
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(window->parole, Qt::Key_Backspace);
+        QTRY_COMPARE(window->found(), (std::vector<int>{0, 1}));
+    }
+
+    void enterLoadsTheUnitAsAPickDoes()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        ReportLog log;
+        type(window, QStringLiteral("ogni"));
+        QTRY_COMPARE(window->found(), (std::vector<int>{0, 1}));
+        // The arrows move through the list from the search box.
+        QTest::keyClick(window->parole, Qt::Key_Down);
+        QCOMPARE(window->risultati->currentIndex().row(), 1);
+        QTest::keyClick(window->parole, Qt::Key_Return);
+        QCOMPARE(Form1->corrente(), 1);
+        QCOMPARE(Form1->cbtitoli->itemIndex(), 1);
+        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Il giardino delle stagioni"));
+        QCOMPARE(Form1->CBtiphand->text(), QStringLiteral("Non vedente"));
+        QCOMPARE(Form1->megc->text(), QStringLiteral("125"));
+        QVERIFY(Form1->loadedUnit());
+        QVERIFY(log.entries.isEmpty());
+        QVERIFY(window->isVisible()); // ready for the next search
+    }
+
+    void doubleClickLoadsTheUnitAsAPickDoes()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        ReportLog log;
+        type(window, QStringLiteral("pioggia"));
+        QTRY_COMPARE(window->found(), (std::vector<int>{2}));
+        QTreeView *view = window->risultati;
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        // A double click, as the system delivers it: a click, then the second press.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_COMPARE(Form1->corrente(), 2);
+        const QString title = Form1->cbtitoli->text();
+        QCOMPARE(title, QStringLiteral("PERCHÉ piove?"));
+        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Niccolò Rossi"));
+
+        // The same unit picked in the title box leaves the window as it is.
+        window->close();
+        pickWithMouse(0);
+        pickWithMouse(2);
+        QCOMPARE(Form1->corrente(), 2);
+        QCOMPARE(Form1->cbtitoli->text(), title);
+        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Niccolò Rossi"));
+        QVERIFY(log.entries.isEmpty());
+    }
+
+    void escapeCloses()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        type(window, QStringLiteral("monete"));
+        QTest::keyClick(window->parole, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+        // Opened again, the search is still there, ready to change.
+        QCOMPARE(openSearch(), window);
+        QCOMPARE(window->parole->text(), QStringLiteral("monete"));
+        QCOMPARE(window->parole->selectedText(), QStringLiteral("monete"));
+    }
+
+    void namesForAScreenReader()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        const auto nameOf = [](QWidget *w) {
+            return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        QCOMPARE(nameOf(window->parole), QStringLiteral("Parole da cercare"));
+        QCOMPARE(nameOf(window->risultati), QStringLiteral("Unità trovate"));
+        QCOMPARE(nameOf(window->mostra), QStringLiteral("Mostra l'unità"));
+    }
+
+    void aUnitSavedByAnotherCopyIsFoundAndLoads()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        ReportLog log;
+        type(window, QStringLiteral("mongolfiera"));
+        QTRY_COMPARE(window->conteggio->text(), QStringLiteral("Nessuna unità trovata su 5"));
+        // Another copy appends a unit; the file's time may not move within
+        // the second, its size does.
+        std::vector<std::string> fields = sampleFields("La mongolfiera");
+        writeFile("invio.dat", fixture() + recordBytes(fields, {"Voliamo."}));
+        type(window, QStringLiteral("mongolfiera"));
+        QTRY_COMPARE(window->found(), (std::vector<int>{5}));
+        QTest::keyClick(window->parole, Qt::Key_Enter);
+        QCOMPARE(Form1->corrente(), 5);
+        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("La mongolfiera"));
+        QCOMPARE(Form1->cbtitoli->count(), 6);
+        QVERIFY(log.entries.isEmpty());
+    }
+};
+
+ORBELO_GUI_TEST_MAIN(SearchTest)
+#include "search_test.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linereader.h"
+#include "unit.h"
+
+namespace unitfile {
+
+// Every unit of a catalogue as folded text to search in (see searchfold.h),
+// read once: a search then looks through memory, never through the file.
+// Units are numbered as the record loader numbers them.
+class SearchText {
+public:
+    SearchText() = default;
+    // Reads the whole catalogue. Throws IoError.
+    explicit SearchText(LineReader &reader);
+    explicit SearchText(const std::string &fileName);
+
+    int unitCount() const { return static_cast<int>(m_titles.size()); }
+    // Unit k's title line as stored.
+    const std::string &title(int k) const { return m_titles[static_cast<std::size_t>(k)]; }
+
+    // The units, in file order, where each of the folded words is found
+    // within one field or one narrative line (different words may be in
+    // different ones). No words: none.
+    std::vector<int> find(const std::vector<std::string> &words) const;
+    // The same, looking only at the units listed (in file order).
+    std::vector<int> findAmong(const std::vector<std::string> &words, const std::vector<int> &among) const;
+
+    // Where the first of the words found in unit k lies: a field position
+    // (1..43), or 0 for the narrative; -1 when none is found there.
+    int foundIn(int k, const std::vector<std::string> &words) const;
+
+    // Whether every unit found for after is also found for before (each word
+    // of before lies inside a word of after), so a search may narrow the
+    // results it has as a query grows.
+    static bool narrows(const std::vector<std::string> &before, const std::vector<std::string> &after);
+
+private:
+    void add(const Unit &unit);
+    bool holdsAll(int k, const std::vector<std::string> &words, std::size_t skip) const;
+
+    // Each unit's fields in file order, then its narrative lines as the
+    // program shows them, each ended by LF; units one after another.
+    std::string m_text;
+    std::vector<std::size_t> m_starts{0}; // unit k at [m_starts[k], m_starts[k + 1])
+    std::vector<std::string> m_titles;
+};
+
+} // namespace unitfile
