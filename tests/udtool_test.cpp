@@ -363,7 +363,7 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
     EXPECT_NE(all.find("9 unità su 9"), std::string::npos) << all.substr(0, 2000);
     const std::string found = dom("?q=QUARTIERE");
     EXPECT_NE(found.find("1 unità su 9"), std::string::npos);
-    EXPECT_NE(found.find("<tr><td><a href=\"unita/000/unita-6.html\">La cartina del mio quartiere"), std::string::npos);
+    EXPECT_NE(found.find("<a href=\"unita/000/unita-6.html\">La cartina del mio quartiere</a>"), std::string::npos);
     EXPECT_EQ(found.find("unita/000/unita-0.html"), std::string::npos) << "only the units found are listed";
 }
 

@@ -108,6 +108,8 @@ h1{font-size:1.6rem;line-height:1.25}h2{font-size:1.15rem;margin-top:1.6rem;bord
 p{max-width:38em}
 table{border-collapse:collapse;width:100%}caption{text-align:left;font-weight:bold;padding:.3rem 0}
 th,td{text-align:left;padding:.3rem .5rem;border-bottom:1px solid #ddd;vertical-align:top}
+#unita,#unita caption,#unita thead,#unita tbody{display:block}#unita tr{display:grid;grid-template-columns:36% 26% 26% 12%}
+#unita tbody tr{content-visibility:auto;contain-intrinsic-size:auto 2.6rem}
 dl{display:grid;grid-template-columns:minmax(9rem,15rem) minmax(0,1fr);gap:.2rem 1rem}dt{font-weight:bold}dd{margin:0}
 form{display:flex;flex-wrap:wrap;align-items:center;gap:.5rem}label{font-weight:bold}
 input{font:inherit;padding:.3rem;flex:1 1 12rem;max-width:28rem;min-width:0}
@@ -118,7 +120,7 @@ a{color:#0645ad}.nota{color:#444}
 .in-stampa{display:none}
 @media (max-width:40rem){
 body{padding:.75rem .75rem 1.5rem}
-#unita,#unita tbody,#unita tr,#unita td{display:block}
+#unita tr,#unita td{display:block}#unita tbody tr{contain-intrinsic-size:auto 7rem}
 #unita thead{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
 #unita tr{border-bottom:1px solid #bbb;padding:.5rem 0}#unita td{border:0;padding:.1rem 0}
 #unita td[data-etichetta]::before{content:attr(data-etichetta);display:block;font-size:.85rem;font-weight:bold;color:#444}
@@ -254,24 +256,17 @@ const char *const kSearch = R"(<script>
     }
     starts[total] = text.length;
   }
-  function unitAt(p) {
-    var low = 0, high = total - 1;
-    while (low < high) {
-      var mid = (low + high + 1) >> 1;
-      if (starts[mid] <= p) low = mid; else high = mid - 1;
-    }
-    return low;
-  }
   // The units holding every word, in catalogue order: one pass over the
   // texts a word, leaving a unit at its first hit.
   function search(words) {
     prepare();
     var hits = new Int32Array(total);
     for (var w = 0; w < words.length; w++) {
-      for (var p = text.indexOf(words[w]); p >= 0; ) {
-        var u = unitAt(p);
+      var u = 0;
+      for (var p = text.indexOf(words[w]); p >= 0; p = u < total ? text.indexOf(words[w], starts[u]) : -1) {
+        while (starts[u + 1] <= p) u++;
         if (hits[u] === w) hits[u] = w + 1;
-        p = u + 1 < total ? text.indexOf(words[w], starts[u + 1]) : -1;
+        u++;
       }
     }
     var found = [];
@@ -288,7 +283,9 @@ const char *const kSearch = R"(<script>
   }
   function row(u) {
     var tr = document.createElement('tr');
+    tr.setAttribute('role', 'row');
     var td = document.createElement('td');
+    td.setAttribute('role', 'cell');
     var a = document.createElement('a');
     a.href = pathOf(u);
     a.textContent = data[4 * u];
@@ -296,6 +293,7 @@ const char *const kSearch = R"(<script>
     tr.appendChild(td);
     for (var f = 1; f < 4; f++) {
       td = document.createElement('td');
+      td.setAttribute('role', 'cell');
       td.setAttribute('data-etichetta', labels[f]);
       td.textContent = data[4 * u + f];
       tr.appendChild(td);
@@ -568,13 +566,13 @@ int html(const std::string &catalogue, const std::string &folder)
             data.push_back(',');
         appendJsonText(data, title);
         if (units < kFirstPage)
-            rows += "<tr><td><a href=\"" + path + "\">" + escape(title) + "</a></td>";
+            rows += "<tr role=\"row\"><td role=\"cell\"><a href=\"" + path + "\">" + escape(title) + "</a></td>";
         for (int c = 0; c < 3; ++c) {
             const std::string text = shown(r.unit, positionOf(columns[c]));
             data.push_back(',');
             appendJsonText(data, text);
             if (units < kFirstPage)
-                rows += std::string("<td data-etichetta=\"") + captions[c] + "\">" + escape(text) + "</td>";
+                rows += std::string("<td role=\"cell\" data-etichetta=\"") + captions[c] + "\">" + escape(text) + "</td>";
         }
         if (units < kFirstPage)
             rows += "</tr>\n";
@@ -596,10 +594,13 @@ int html(const std::string &catalogue, const std::string &folder)
                 std::to_string(kFirstPage) + " unità.</p></noscript>\n";
     else
         body += "<noscript><p class=\"nota\">Senza JavaScript la ricerca non funziona.</p></noscript>\n";
-    body += "<table id=\"unita\">\n<caption>Elenco delle unità</caption>\n<thead><tr><th scope=\"col\">Titolo</th>";
+    // The rows are laid out as grids, so that rows off screen cost no layout;
+    // the roles keep them a table for screen readers all the same.
+    body += "<table id=\"unita\" role=\"table\">\n<caption>Elenco delle unità</caption>\n"
+            "<thead role=\"rowgroup\"><tr role=\"row\"><th role=\"columnheader\" scope=\"col\">Titolo</th>";
     for (const char *caption : captions)
-        body += std::string("<th scope=\"col\">") + caption + "</th>";
-    body += "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table>\n"
+        body += std::string("<th role=\"columnheader\" scope=\"col\">") + caption + "</th>";
+    body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + rows + "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"
             "<script id=\"dati\" type=\"application/json\">" + data + "</script>\n" + kSearch;
     built.write("index.html", page("Catalogo delle unità didattiche", body, "<body class=\"indice\">"));
