@@ -919,11 +919,13 @@ TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
         GTEST_SKIP() << "the browser test's packages are not installed: npm ci --prefix " << scripts.string();
     ScratchDir dir;
     ASSERT_EQ(run("html --out esempio " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).status, 0);
-    // Past the first page, with one unit of words too long for a phone's line.
+    // Past the first page, with a unit of words too long for a phone's line
+    // and one whose title looks like markup.
     std::string word;
     for (int i = 0; i < 8; ++i)
         word += "precipitevolissimevolmente";
-    writeFile("grande.dat", catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word}));
+    writeFile("grande.dat", catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word}) +
+                                recordBytes(sampleFields("Virgolette \"doppie\", \\ e </script><b>grassetto</b>"), {"n"}));
     ASSERT_EQ(run("html --out grande grande.dat").status, 0) << readFile("udtool.err");
 
     const std::string command = "node '" + (scripts / "catalogue-test.mjs").string() + "' /usr/bin/chromium esempio grande 2>&1";
@@ -974,7 +976,7 @@ TEST(Html, ARunReplacesItsOwnCatalogueWhole)
     std::set<std::string> names;
     for (const auto &[name, bytes] : filesUnder("web"))
         names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{".udtool-html", "index.html", "unita/000/unita-0.html",
+    EXPECT_EQ(names, (std::set<std::string>{".udtool-html", "index.html", "ricerca.js", "unita/000/unita-0.html",
                                             "unita/000/unita-1.html", "unita/000/unita-2.html"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"invio.dat", "udtool.err", "web"}));
     EXPECT_NE(readFile("web/index.html").find("3 unità"), std::string::npos);
@@ -1017,9 +1019,16 @@ TEST(Html, PagesLieInFoldersOfAtMostAThousandAndTheIndexFindsThemAll)
     for (auto it = std::sregex_iterator(index.begin(), index.end(), link); it != std::sregex_iterator(); ++it)
         listed.push_back((*it)[1].str() + " " + (*it)[2].str());
     ASSERT_EQ(listed.size(), 200u);
-    const std::string open = "<script id=\"dati\" type=\"application/json\">";
-    const std::size_t from = index.find(open) + open.size();
-    const nlohmann::json data = nlohmann::json::parse(index.substr(from, index.find("</script>", from) - from));
+    // ricerca.js: a script setting catalogoUnita to the count and one string,
+    // each unit's title, area, ability and class, each text ended by a \n.
+    const std::string script = readFile("web/ricerca.js");
+    const std::string open = "var catalogoUnita = {unita: 2500, testi: ";
+    ASSERT_EQ(script.rfind(open, 0), 0u) << script.substr(0, 100);
+    ASSERT_EQ(script.substr(script.size() - 3), "};\n");
+    const std::string texts = nlohmann::json::parse(script.substr(open.size(), script.size() - 3 - open.size()));
+    std::vector<std::string> data;
+    for (std::size_t at = 0, end; (end = texts.find('\n', at)) != std::string::npos; at = end + 1)
+        data.push_back(texts.substr(at, end - at));
     ASSERT_EQ(data.size(), 4u * 2500);
     for (int k = 0; k < 2500; ++k) {
         char path[40];

@@ -53,19 +53,16 @@ std::string escape(const std::string &utf8)
     return out;
 }
 
-// A text as a JSON string that can stand inside a script element: "<" is
-// escaped, so no "</script>" ends it early; control characters become the
-// replacement character as in escape(), tabs and line breaks a space.
-void appendJsonText(std::string &out, const std::string &utf8)
+// Adds one of a unit's texts to the search data, a JavaScript string whose
+// line breaks end each text: a line break or tab inside a text becomes a
+// space, and control characters the replacement character, as in escape().
+void appendSearchText(std::string &out, const std::string &utf8)
 {
-    out.push_back('"');
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c == '"' || c == '\\') {
             out.push_back('\\');
             out.push_back(static_cast<char>(c));
-        } else if (c == '<') {
-            out += "\\u003c";
         } else if (c == '\t' || c == '\n') {
             out.push_back(' ');
         } else if (c < 0x20 || c == 0x7F) {
@@ -77,7 +74,7 @@ void appendJsonText(std::string &out, const std::string &utf8)
             out.push_back(static_cast<char>(c));
         }
     }
-    out.push_back('"');
+    out += "\\n";
 }
 
 // A field as a reader wants it: options by their text, spaces around trimmed.
@@ -212,17 +209,18 @@ std::string unitPage(const unitfile::Unit &unit)
     return page(title + " — Catalogo delle unità didattiche", body);
 }
 
-// The index's search. The units come as data (four texts a unit: title,
-// area, ability, class) and only the rows shown are ever built, a page at a
-// time: laying out every row of a large catalogue is what makes a page slow.
+// The index's search. The units' texts come from ricerca.js, and only the
+// rows shown are ever built, a page at a time: laying out every row of a
+// large catalogue is what makes a page slow.
 const char *const kSearch = R"(<script>
 (function () {
   'use strict';
   var PAGE = 200;
-  var source = document.getElementById('dati');
-  var data = JSON.parse(source.textContent);
-  source.remove();
-  var total = data.length / 4;
+  // Four texts a unit (title, area, ability, class), each ended by a line
+  // break, which no search word holds.
+  var catalogue = window.catalogoUnita;
+  if (!catalogue) return; // without its data the index stays as it came
+  var total = catalogue.unita, raw = catalogue.testi;
   var input = document.getElementById('cerca');
   var form = input.form;
   var table = document.getElementById('unita');
@@ -232,10 +230,9 @@ const char *const kSearch = R"(<script>
   var said = document.getElementById('annuncio');
   var filter = document.getElementById('filtro');
   var more = document.getElementById('altre');
-  var matches = null; // unit numbers found; null while nothing is searched
   var shown = list.rows.length; // the first page comes with the file
   var searched = '';
-  var pause = 0;
+  var pause = 0, counting = 0, announce = false;
 
   // Accents and letter case do not count, and a typographic apostrophe (what
   // phones type) is the plain one.
@@ -243,37 +240,68 @@ const char *const kSearch = R"(<script>
     return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[\u2018\u2019\u02bc]/g, "'").toLowerCase();
   }
 
-  // Every unit's texts folded once, one after another, each ended by a line
-  // break (which no search word holds), and where each unit begins.
-  var text = null, starts = null;
+  // Where each unit's texts begin, in the texts as they are and folded.
+  function startsIn(texts) {
+    var at = new Int32Array(total + 1);
+    for (var u = 0, p = 0; u < total; u++) {
+      at[u] = p;
+      for (var f = 0; f < 4; f++) p = texts.indexOf('\n', p) + 1;
+    }
+    at[total] = texts.length;
+    return at;
+  }
+  var rawStarts = null, text = null, starts = null;
+  function unitTexts(u) {
+    if (rawStarts === null) rawStarts = startsIn(raw);
+    return raw.slice(rawStarts[u], rawStarts[u + 1] - 1).split('\n');
+  }
   function prepare() {
     if (text !== null) return;
-    text = fold(data.join('\n') + '\n');
-    starts = new Int32Array(total + 1);
-    for (var u = 0, p = 0; u < total; u++) {
-      starts[u] = p;
-      for (var f = 0; f < 4; f++) p = text.indexOf('\n', p) + 1;
-    }
-    starts[total] = text.length;
+    text = fold(raw);
+    starts = startsIn(text);
   }
-  // The units holding every word, in catalogue order: one pass over the
-  // texts a word, leaving a unit at its first hit.
-  function search(words) {
-    prepare();
-    var hits = new Int32Array(total);
-    for (var w = 0; w < words.length; w++) {
-      var u = 0;
-      for (var p = text.indexOf(words[w]); p >= 0; p = u < total ? text.indexOf(words[w], starts[u]) : -1) {
-        while (starts[u + 1] <= p) u++;
-        if (hits[u] === w) hits[u] = w + 1;
-        u++;
+
+  // The search under way: the units found so far, in catalogue order (null
+  // when no word is asked: every unit), the next unit to look at, and each
+  // word's next place at or after it.
+  var words = [], matches = null, done = true, at = 0, next = [];
+  function begin(asked) {
+    words = asked;
+    matches = words.length ? [] : null;
+    done = !words.length;
+    at = 0;
+    next = words.map(function () { return -1; });
+    if (!done) prepare();
+  }
+  // Goes on until `want` units are found, the catalogue ends or the clock
+  // passes `until`. A unit can only match where every word comes next, so the
+  // search leaps to the unit of the furthest of those places.
+  function scan(want, until) {
+    for (var steps = 0; !done && matches.length < want; steps++) {
+      if ((steps & 255) === 255 && performance.now() > until) return;
+      var from = starts[at], furthest = -1;
+      for (var w = 0; w < words.length; w++) {
+        if (next[w] < from) next[w] = text.indexOf(words[w], from);
+        if (next[w] < 0) { done = true; return; }
+        if (next[w] > furthest) furthest = next[w];
       }
+      var u = at;
+      while (starts[u + 1] <= furthest) u++;
+      var all = true;
+      for (w = 0; w < words.length; w++) {
+        if (next[w] < starts[u]) all = false;
+      }
+      if (all) matches.push(u);
+      at = all ? u + 1 : u;
+      if (at >= total) done = true;
     }
-    var found = [];
-    for (var v = 0; v < total; v++) {
-      if (hits[v] === words.length) found.push(v);
-    }
-    return found;
+  }
+  // The count comes in slices between keystrokes, after the first page.
+  function countOn() {
+    scan(Infinity, performance.now() + 12);
+    if (!done) { counting = setTimeout(countOn, 0); return; }
+    showCount();
+    if (announce) settle();
   }
 
   function pathOf(u) {
@@ -282,20 +310,21 @@ const char *const kSearch = R"(<script>
     return 'unita/' + folder + '/unita-' + u + '.html';
   }
   function row(u) {
+    var texts = unitTexts(u);
     var tr = document.createElement('tr');
     tr.setAttribute('role', 'row');
     var td = document.createElement('td');
     td.setAttribute('role', 'cell');
     var a = document.createElement('a');
     a.href = pathOf(u);
-    a.textContent = data[4 * u];
+    a.textContent = texts[0];
     td.appendChild(a);
     tr.appendChild(td);
     for (var f = 1; f < 4; f++) {
       td = document.createElement('td');
       td.setAttribute('role', 'cell');
       td.setAttribute('data-etichetta', labels[f]);
-      td.textContent = data[4 * u + f];
+      td.textContent = texts[f];
       tr.appendChild(td);
     }
     return tr;
@@ -304,10 +333,12 @@ const char *const kSearch = R"(<script>
   function number(n) { return n.toLocaleString('it-IT'); }
   function describe() {
     var n = found();
-    if (n === 0) return 'Nessuna unità trovata';
-    return number(n) + ' unità su ' + number(total) + (shown < n ? ', mostrate le prime ' + number(shown) : '');
+    if (done && n === 0) return 'Nessuna unità trovata';
+    return (done ? '' : 'Almeno ') + number(n) + ' unità su ' + number(total) +
+           (shown < n || !done ? ', mostrate le prime ' + number(shown) : '');
   }
   function addPage() {
+    if (!done) scan(shown + PAGE, Infinity);
     var end = Math.min(found(), shown + PAGE);
     var rows = document.createDocumentFragment();
     for (var i = shown; i < end; i++) rows.appendChild(row(matches === null ? i : matches[i]));
@@ -316,9 +347,9 @@ const char *const kSearch = R"(<script>
   }
   function showCount() {
     var n = found();
-    more.hidden = shown >= n;
-    more.textContent = 'Mostra altre ' + number(Math.min(PAGE, n - shown)) + ' unità';
-    table.hidden = n === 0;
+    more.hidden = done && shown >= n;
+    more.textContent = done ? 'Mostra altre ' + number(Math.min(PAGE, n - shown)) + ' unità' : 'Mostra altre unità';
+    table.hidden = done && n === 0;
     count.textContent = describe();
     var asked = input.value.trim();
     filter.textContent = asked ? 'Unità trovate cercando «' + asked + '»: ' + describe() + '.' : '';
@@ -334,18 +365,21 @@ const char *const kSearch = R"(<script>
   }
   function settle() {
     clearTimeout(pause);
-    said.textContent = describe();
     keepInAddress();
+    announce = !done;
+    if (done) said.textContent = describe();
   }
   function update() {
-    var words = fold(input.value).split(/\s+/).filter(Boolean);
-    var key = words.join(' ');
-    if (key !== searched) {
-      searched = key;
-      matches = words.length ? search(words) : null;
+    var asked = fold(input.value).split(/\s+/).filter(Boolean);
+    if (asked.join(' ') !== searched) {
+      searched = asked.join(' ');
+      clearTimeout(counting);
+      announce = false;
+      begin(asked);
       list.textContent = '';
       shown = 0;
       addPage();
+      if (!done) counting = setTimeout(countOn, 0);
     }
     showCount();
   }
@@ -358,6 +392,9 @@ const char *const kSearch = R"(<script>
   form.addEventListener('submit', function (event) {
     event.preventDefault();
     update();
+    clearTimeout(counting);
+    scan(Infinity, Infinity);
+    showCount();
     settle();
   });
   more.addEventListener('click', function () {
@@ -549,7 +586,7 @@ int html(const std::string &catalogue, const std::string &folder)
     const char *const columns[] = {"area", "abilita", "classe"};
     const char *const captions[] = {"Area di intervento", "Abilità", "Classe"};
     std::string rows;
-    std::string data = "[";
+    std::string data;
     int units = 0;
     unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) {
         if (r.number % 1000 == 0) {
@@ -562,15 +599,12 @@ int html(const std::string &catalogue, const std::string &folder)
         std::string title = shown(r.unit, 1);
         if (title.empty())
             title = "(senza titolo)";
-        if (units)
-            data.push_back(',');
-        appendJsonText(data, title);
+        appendSearchText(data, title);
         if (units < kFirstPage)
             rows += "<tr role=\"row\"><td role=\"cell\"><a href=\"" + path + "\">" + escape(title) + "</a></td>";
         for (int c = 0; c < 3; ++c) {
             const std::string text = shown(r.unit, positionOf(columns[c]));
-            data.push_back(',');
-            appendJsonText(data, text);
+            appendSearchText(data, text);
             if (units < kFirstPage)
                 rows += std::string("<td role=\"cell\" data-etichetta=\"") + captions[c] + "\">" + escape(text) + "</td>";
         }
@@ -578,7 +612,9 @@ int html(const std::string &catalogue, const std::string &folder)
             rows += "</tr>\n";
         ++units;
     });
-    data += "]";
+    // The search data is a script of its own beside the index, so that the
+    // index is parsed and shown at once, and the data is read as one string.
+    built.write("ricerca.js", "var catalogoUnita = {unita: " + std::to_string(units) + ", testi: \"" + data + "\"};\n");
     std::string body =
         "<main>\n<h1>Catalogo delle unità didattiche</h1>\n"
         "<p>Le unità didattiche per alunni in situazione di handicap raccolte dal centro di documentazione Orbelo.</p>\n"
@@ -602,7 +638,7 @@ int html(const std::string &catalogue, const std::string &folder)
         body += std::string("<th role=\"columnheader\" scope=\"col\">") + caption + "</th>";
     body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + rows + "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"
-            "<script id=\"dati\" type=\"application/json\">" + data + "</script>\n" + kSearch;
+            "<script src=\"ricerca.js\"></script>\n" + kSearch;
     built.write("index.html", page("Catalogo delle unità didattiche", body, "<body class=\"indice\">"));
 
     // The new catalogue keeps the permission bits of the folder it replaces.

@@ -2,8 +2,9 @@
 // the address, narrow screens, print, and an axe-core audit at 1280 and 320 px.
 //   node catalogue-test.mjs CHROMIUM SAMPLE_FOLDER LARGE_FOLDER
 // SAMPLE_FOLDER is `udtool html` of examples/invio.dat; LARGE_FOLDER of 450
-// units titled "Unità 0".."Unità 449" and one more whose title and narrative
-// are single long words. Prints one line a check and exits 1 if any failed.
+// units titled "Unità 0".."Unità 449", one whose title and narrative are
+// single long words, and one whose title is MARKUP below.
+// Prints one line a check and exits 1 if any failed.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,6 +29,7 @@ const SAMPLE = [
     "Le stagioni dell'albero del giardino", 'Prima, adesso, dopo: la mia giornata', 'Semaforo rosso, semaforo verde',
     'La cartina del mio quartiere', 'Il Medioevo raccontato a fumetti', 'Forme e figure con la plastilina',
 ];
+const MARKUP = 'Virgolette "doppie", \\ e </script><b>grassetto</b>';
 const titled = (...numbers) => numbers.map((n) => `Unità ${n}`);
 
 // What is typed into the box, in which catalogue, and the titles found.
@@ -43,6 +45,7 @@ const searches = [
     ['words from the title and the class', sample, 'figure 3a', [SAMPLE[8]]],
     ['words from the title and the ability', sample, 'spesa parola', [SAMPLE[1]]],
     ['words in any order, spaces around', sample, '  QUARTIERE   cartina ', [SAMPLE[6]]],
+    ['markup, quotes and backslashes stay text', large, 'grassetto', [MARKUP]],
     ['a word no unit holds', sample, 'zzz', []],
     ['one word found and one not', sample, 'quartiere zzz', []],
     ['only spaces show everything', sample, '   ', SAMPLE],
@@ -71,14 +74,16 @@ try {
     await page.setViewport({ width: 1280, height: 800 });
 
     const results = () => page.$$eval('#unita tbody tr td:first-child a', (links) => links.map((a) => a.textContent));
-    const state = () => page.evaluate(() => ({
+    // The count of a large search comes a moment after its first page.
+    const counted = () => page.waitForFunction(() => !document.getElementById('conteggio').textContent.startsWith('Almeno'));
+    const state = async () => (await counted(), page.evaluate(() => ({
         count: document.getElementById('conteggio').textContent,
         said: document.getElementById('annuncio').textContent,
         tableShown: !document.getElementById('unita').hidden,
         more: document.getElementById('altre').hidden ? null : document.getElementById('altre').textContent,
         query: new URLSearchParams(location.search).get('q'),
         box: document.getElementById('cerca').value,
-    }));
+    })));
     async function type(text) {
         await page.click('#cerca', { clickCount: 3 });
         await page.keyboard.press('Backspace');
@@ -96,7 +101,7 @@ try {
         await type(text);
         const found = await results();
         const now = await state();
-        const total = catalogue === sample ? 9 : 451;
+        const total = catalogue === sample ? 9 : 452;
         const count = expected.length ? `${expected.length} unità su ${total}` : 'Nessuna unità trovata';
         check(`search: ${name} («${text}»)`, same(found, expected) && now.count === count &&
               now.tableShown === (expected.length > 0), JSON.stringify({ found, now }));
@@ -107,7 +112,7 @@ try {
     let rows = await results();
     let now = await state();
     check('the index opens with its first 200 units and a way to show more',
-          rows.length === 200 && rows[199] === 'Unità 199' && now.count === '451 unità su 451, mostrate le prime 200' &&
+          rows.length === 200 && rows[199] === 'Unità 199' && now.count === '452 unità su 452, mostrate le prime 200' &&
           now.more === 'Mostra altre 200 unità', JSON.stringify({ rows: rows.length, now }));
     await page.click('#altre');
     rows = await results();
@@ -118,12 +123,12 @@ try {
     rows = await results();
     now = await state();
     check('the last page ends the list and the button goes',
-          rows.length === 451 && now.more === null && now.count === '451 unità su 451', JSON.stringify({ rows: rows.length, now }));
+          rows.length === 452 && now.more === null && now.count === '452 unità su 452', JSON.stringify({ rows: rows.length, now }));
     await type('unità');
     rows = await results();
     now = await state();
     check('a search shows its first 200 matches', rows.length === 200 && now.count ===
-          '450 unità su 451, mostrate le prime 200' && now.more === 'Mostra altre 200 unità', JSON.stringify(now));
+          '450 unità su 452, mostrate le prime 200' && now.more === 'Mostra altre 200 unità', JSON.stringify(now));
 
     // ---- the search in the address, the count announced at a pause ----
     await page.goto(sample());

@@ -1,0 +1,90 @@
+// Times the web catalogue's index in headless Chromium: how soon it is ready,
+// how long each keystroke takes to show its results, clearing the box, and a
+// search that finds nothing; on a desktop-sized window and, as the stand-in
+// for a phone, a 390 px one with the CPU slowed down 4 times.
+//   node bench/web-bench.mjs CHROMIUM FOLDER [WORDS]
+// FOLDER is a catalogue written by `udtool html`; WORDS are typed key by key
+// (by default words of bench/gencatalogue's catalogues).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
+
+const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+const [chromium, folder, words = 'cartellone memoria'] = process.argv.slice(2);
+if (!folder) {
+    console.error('uso: node bench/web-bench.mjs CHROMIUM FOLDER [WORDS]');
+    process.exit(2);
+}
+const index = path.resolve(folder, 'index.html');
+const address = pathToFileURL(index).href;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelo-web-bench-'));
+const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+});
+
+// Each key's time runs from its keydown to the first frame after the
+// results changed: the page's own input handler runs before the one added here.
+async function measure(width, slowdown) {
+    const page = await browser.newPage();
+    await page.setViewport({ width, height: 800 });
+    await page.emulateCPUThrottling(slowdown);
+    await page.goto(address, { waitUntil: 'load', timeout: 0 });
+    const ready = await page.evaluate(() => {
+        const n = performance.getEntriesByType('navigation')[0];
+        return { parsed: n.domContentLoadedEventEnd, loaded: n.loadEventEnd };
+    });
+    await page.evaluate(() => {
+        window.benchTimes = [];
+        document.addEventListener('keydown', () => { window.benchStart = performance.now(); }, true);
+        document.getElementById('cerca').addEventListener('input', () => {
+            const start = window.benchStart;
+            requestAnimationFrame(() => setTimeout(() => window.benchTimes.push(performance.now() - start), 0));
+        });
+    });
+    let done = 0;
+    async function key(press) {
+        await press();
+        done++;
+        await page.waitForFunction((n) => window.benchTimes.length >= n, { timeout: 0, polling: 'raf' }, done);
+        return page.evaluate((n) => window.benchTimes[n - 1], done);
+    }
+    await page.focus('#cerca');
+    const typed = [];
+    for (const c of words)
+        typed.push(await key(() => page.keyboard.type(c)));
+    const found = await page.$eval('#conteggio', (p) => p.textContent);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('a');
+    await page.keyboard.up('Control');
+    const cleared = await key(() => page.keyboard.press('Backspace'));
+    const none = [];
+    for (const c of 'zzz')
+        none.push(await key(() => page.keyboard.type(c)));
+    await page.close();
+    return { ready, typed, found, cleared, none };
+}
+
+const ms = (t) => `${Math.round(t)} ms`;
+const range = (list) => `${ms(Math.min(...list))}–${ms(Math.max(...list))}` + (process.env.BENCH_EACH ? ` [${list.map(Math.round).join(" ")}]` : "");
+const size = fs.statSync(index).size;
+console.log(`${folder}: index.html ${(size / 1e6).toFixed(2)} MB`);
+try {
+    for (const [width, slowdown] of [[1280, 1], [390, 4]]) {
+        const r = await measure(width, slowdown);
+        console.log(`  ${width} px, CPU ${slowdown}x slower: ready ${ms(r.ready.loaded)} (parsed ${ms(r.ready.parsed)}); ` +
+                    `first key ${ms(r.typed[0])}, each key of «${words}» ${range(r.typed)} (${r.found}); ` +
+                    `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}`);
+    }
+} finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+}
