@@ -19,10 +19,12 @@
 #include <random>
 #include <thread>
 
+#include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#endif
 #ifdef __linux__
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -332,10 +334,20 @@ TEST(Replace, KeepsTheFilesPermissionsAndItsNameInCapitals)
     writeFile("INVIO.DAT", kOne + stored("Due", {}));
     fs::permissions("INVIO.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     save(1, "Seconda");
+#ifdef _WIN32
+    // Names are one file in any case there: the entry keeps its capitals,
+    // and only the read-only attribute stands for permissions.
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"INVIO.DAT", "temp.tmp"}));
+    EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}));
+#else
     EXPECT_FALSE(fs::exists("invio.dat"));
     EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}));
     EXPECT_EQ(fs::status("INVIO.DAT").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     save(-1, "Terza");
     EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}) + stored("Terza", {"n"}));
 }
@@ -460,6 +472,18 @@ TEST(Replace, MatchesTheLineByLineRewriteOnAnyFile)
 
 // ---- failures part-way -----------------------------------------------------
 
+#ifdef _WIN32
+// No limit on a file's size can be set for a process there: the tests of a
+// write stopped part-way are skipped, the code they test is the same.
+using rlim_t = long long;
+#define SKIP_WITHOUT_FILE_SIZE_LIMITS() GTEST_SKIP() << "this system has no per-process file-size limit"
+int withFileSizeLimit(rlim_t, const std::function<void()> &)
+{
+    throw std::logic_error("no file-size limits");
+}
+#else
+#define SKIP_WITHOUT_FILE_SIZE_LIMITS() (void)0
+
 // Runs a save in a child process whose files may not grow past limit bytes,
 // the way a full disk stops a write part-way. Returns the child's status.
 int withFileSizeLimit(rlim_t limit, const std::function<void()> &save)
@@ -482,6 +506,7 @@ int withFileSizeLimit(rlim_t limit, const std::function<void()> &save)
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 int saveWithFileSizeLimit(int k, rlim_t limit)
 {
@@ -493,6 +518,7 @@ int saveWithFileSizeLimit(int k, rlim_t limit)
 
 TEST(FailurePartWay, AnAppendLeavesTheFileAsItWas)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     ScratchDir dir;
     const std::string bytes = kOne + stored("Due", {"b"});
     writeFile("invio.dat", bytes);
@@ -502,6 +528,7 @@ TEST(FailurePartWay, AnAppendLeavesTheFileAsItWas)
 
 TEST(FailurePartWay, AnAppendOfSeveralUnitsStoresNoneOfThem)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     ScratchDir dir;
     const std::string bytes = kOne + stored("Due", {"b"});
     // Room for the first two units but not for the third, after a Ctrl-Z
@@ -522,6 +549,7 @@ TEST(FailurePartWay, AnAppendOfSeveralUnitsStoresNoneOfThem)
 
 TEST(FailurePartWay, AnAppendAfterACtrlZLeavesTheFileAsItWas)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     ScratchDir dir;
     const std::string bytes = kOne + "\x1A" "old tail";
     writeFile("invio.dat", bytes);
@@ -531,6 +559,7 @@ TEST(FailurePartWay, AnAppendAfterACtrlZLeavesTheFileAsItWas)
 
 TEST(FailurePartWay, AReplaceLeavesTheFileAsItWas)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     ScratchDir dir;
     std::string bytes;
     for (int i = 0; i < 50; ++i)

@@ -3,16 +3,29 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir() : m_previous(fs::current_path())
 {
+#ifdef _WIN32
+    // No mkdtemp there: a random name, made only when it is free.
+    std::random_device random;
+    for (int attempt = 0; m_path.empty(); ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("orbelo-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate))
+            m_path = candidate;
+        else if (attempt == 100)
+            throw std::runtime_error("cannot create a scratch directory");
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "orbelo-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a scratch directory");
     m_path = pattern;
+#endif
     fs::current_path(m_path);
 }
 

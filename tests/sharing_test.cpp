@@ -15,10 +15,15 @@
 #include <filesystem>
 #include <set>
 
+#ifdef _WIN32
+#include <memory>
+#include <thread>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -35,9 +40,40 @@ unitfile::Unit unitFor(const std::string &title)
 
 const std::string kTwo = recordBytes(sampleFields("Uno"), {"a"}) + recordBytes(sampleFields("Due"), {"b"});
 
+#ifdef _WIN32
+// No fork there: writers are threads, each opening the catalogue on its own,
+// and the byte-range locks keep them apart as they keep processes apart.
+struct Writer {
+    std::thread thread;
+    std::shared_ptr<int> status = std::make_shared<int>(-1);
+};
+using Child = std::shared_ptr<Writer>;
+
+template <typename Body>
+Child spawn(Body body)
+{
+    auto child = std::make_shared<Writer>();
+    child->thread = std::thread([body, status = child->status] {
+        try {
+            *status = body();
+        } catch (...) {
+            *status = 100;
+        }
+    });
+    return child;
+}
+
+int waitFor(const Child &child)
+{
+    child->thread.join();
+    return *child->status;
+}
+#else
+using Child = pid_t;
+
 // Runs body in a child process; returns its exit status (-1 when killed).
 template <typename Body>
-pid_t spawn(Body body)
+Child spawn(Body body)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -52,12 +88,13 @@ pid_t spawn(Body body)
     return child;
 }
 
-int waitFor(pid_t child)
+int waitFor(Child child)
 {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 int codeOf(const std::function<void()> &action)
 {
@@ -89,7 +126,7 @@ TEST(Sharing, ManyWritersAtOnceLoseNothing)
     constexpr int kAppenders = 8;
     constexpr int kReplacers = 3;
     constexpr int kEach = 6;
-    std::vector<pid_t> children;
+    std::vector<Child> children;
     for (int w = 0; w < kAppenders; ++w) {
         children.push_back(spawn([w] {
             for (int i = 0; i < kEach; ++i)
@@ -104,7 +141,7 @@ TEST(Sharing, ManyWritersAtOnceLoseNothing)
             return 0;
         }));
     }
-    for (pid_t child : children)
+    for (const Child &child : children)
         EXPECT_EQ(waitFor(child), 0);
 
     Lines titles;
@@ -126,6 +163,9 @@ TEST(Sharing, ManyWritersAtOnceLoseNothing)
 
 TEST(Sharing, AWriterKilledWhileHoldingTheLockLeavesNoLock)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a process is killed with a signal";
+#else
     ScratchDir dir;
     writeFile("invio.dat", kTwo);
     const pid_t holder = spawn([] {
@@ -136,10 +176,14 @@ TEST(Sharing, AWriterKilledWhileHoldingTheLockLeavesNoLock)
     EXPECT_EQ(waitFor(holder), -1);
     unitfile::writeRecord(-1, "invio.dat", unitFor("Dopo"));
     EXPECT_EQ(readFile("invio.dat"), kTwo + recordBytes(sampleFields("Dopo"), {"narrazione di Dopo"}));
+#endif
 }
 
 TEST(Sharing, AWriterKeptWaitingGivesUpAndChangesNothing)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the lock holder is a forked process stopped by a signal";
+#else
     ScratchDir dir;
     writeFile("invio.dat", kTwo);
     int ready[2];
@@ -166,6 +210,7 @@ TEST(Sharing, AWriterKeptWaitingGivesUpAndChangesNothing)
     close(ready[1]);
     EXPECT_EQ(readFile("invio.dat"), kTwo);
     EXPECT_FALSE(fs::exists("temp.tmp"));
+#endif
 }
 
 TEST(Sharing, AReplaceOfARecordChangedSinceItWasLoadedIsRefused)
@@ -192,6 +237,9 @@ TEST(Sharing, AReplaceOfARecordChangedSinceItWasLoadedIsRefused)
 
 TEST(Sharing, ALinkedCatalogueIsWrittenThroughToItsTarget)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges there";
+#else
     ScratchDir dir;
     fs::create_directory("comune");
     writeFile("comune/catalogo.dat", kTwo);
@@ -204,10 +252,14 @@ TEST(Sharing, ALinkedCatalogueIsWrittenThroughToItsTarget)
     EXPECT_EQ(titles, (Lines{"Sostituita", "Due", "Aggiunta"}));
     EXPECT_TRUE(fs::exists("temp.tmp")) << "the scratch copy lies where the program runs";
     EXPECT_FALSE(leftovers());
+#endif
 }
 
 TEST(Sharing, AReplaceKeepsPermissionsAndGroup)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits, owner and group are POSIX";
+#else
     ScratchDir dir;
     writeFile("invio.dat", kTwo);
     ASSERT_EQ(chmod("invio.dat", 02660), 0);
@@ -223,21 +275,22 @@ TEST(Sharing, AReplaceKeepsPermissionsAndGroup)
         EXPECT_EQ(st.st_uid, 4321u);
         EXPECT_EQ(st.st_gid, 1234u);
     }
+#endif
 }
 
 TEST(Sharing, AReadOnlyCatalogueOrScratchFileIsRefusedUntouched)
 {
     ScratchDir dir;
     writeFile("invio.dat", kTwo);
-    ASSERT_EQ(chmod("invio.dat", 0444), 0);
+    fs::permissions("invio.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(-1, "invio.dat", unitFor("X")); }), 5);
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(0, "invio.dat", unitFor("X")); }), 5);
     EXPECT_EQ(readFile("invio.dat"), kTwo);
     EXPECT_FALSE(fs::exists("temp.tmp"));
 
-    ASSERT_EQ(chmod("invio.dat", 0644), 0);
+    fs::permissions("invio.dat", fs::perms::owner_write, fs::perm_options::add);
     writeFile("temp.tmp", "old scratch");
-    ASSERT_EQ(chmod("temp.tmp", 0444), 0);
+    fs::permissions("temp.tmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(0, "invio.dat", unitFor("X")); }), 5);
     EXPECT_EQ(readFile("invio.dat"), kTwo);
     EXPECT_EQ(readFile("temp.tmp"), "old scratch");
@@ -257,6 +310,9 @@ TEST(Sharing, AScratchFileThatCannotBeWrittenLeavesTheCatalogueAsItWas)
 
 TEST(Sharing, WhatIsNotARegularFileIsRefusedWithoutWaiting)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX";
+#else
     ScratchDir dir;
     ASSERT_EQ(mkfifo("invio.dat", 0644), 0);
     // A read or write that waited on the FIFO would be ended by this alarm.
@@ -271,4 +327,5 @@ TEST(Sharing, WhatIsNotARegularFileIsRefusedWithoutWaiting)
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(-1, "invio.dat", unitFor("X")); }), 5);
     alarm(0);
     EXPECT_FALSE(fs::exists("temp.tmp"));
+#endif
 }

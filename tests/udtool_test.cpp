@@ -16,9 +16,11 @@
 #include <map>
 #include <regex>
 #include <set>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -29,18 +31,33 @@ struct ToolRun {
     std::string out;
 };
 
+#ifdef _WIN32
+// The command interpreter there takes the tool's path with backslashes, and
+// its pipe is read as bytes, CR LF and all.
+const std::string kTool = fs::path(UDTOOL).make_preferred().string();
+FILE *startCommand(const std::string &command) { return _popen(command.c_str(), "rb"); }
+int finishCommand(FILE *pipe) { return _pclose(pipe); }
+#else
+const std::string kTool = UDTOOL;
+FILE *startCommand(const std::string &command) { return popen(command.c_str(), "r"); }
+int finishCommand(FILE *pipe)
+{
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
 ToolRun run(const std::string &arguments)
 {
-    const std::string command = std::string(UDTOOL) + " " + arguments + " 2>udtool.err";
+    const std::string command = kTool + " " + arguments + " 2>udtool.err";
     ToolRun result{-1, {}};
-    FILE *pipe = popen(command.c_str(), "r");
+    FILE *pipe = startCommand(command);
     if (!pipe)
         return result;
     std::array<char, 4096> buffer;
     for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
         result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = finishCommand(pipe);
     return result;
 }
 
@@ -54,6 +71,7 @@ std::string sample()
     return readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string());
 }
 
+#ifndef _WIN32
 // Runs a shell command line in a child whose files may not grow past limit
 // bytes, as on a disk that fills up. What it says comes back through a pipe,
 // which no such limit cuts short.
@@ -82,6 +100,7 @@ ToolRun runLimited(const std::string &line, rlim_t limit)
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+#endif
 
 // The first unit of an export, as a JSON object of its own.
 std::string firstUnit(const std::string &exported)
@@ -396,7 +415,7 @@ TEST(Usage, HelpAndBadArguments)
 namespace {
 
 // The first unit of an export of the catalogue, under another title.
-std::string unitJsonTitled(const std::string &title)
+[[maybe_unused]] std::string unitJsonTitled(const std::string &title)
 {
     std::string json = run("export --format json").out;
     json = json.substr(json.find("{"), json.find("\n},") - json.find("{") + 2);
@@ -410,6 +429,9 @@ std::string unitJsonTitled(const std::string &title)
 
 TEST(Sharing, AddsAndReplacesAtOnceAllArrive)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the writers are started at once from a POSIX shell";
+#else
     ScratchDir dir;
     writeFile("invio.dat", readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string()));
     for (int i = 0; i < 12; ++i)
@@ -427,10 +449,14 @@ TEST(Sharing, AddsAndReplacesAtOnceAllArrive)
     EXPECT_EQ(list.out.substr(0, 13), "0\tSostituita\n");
     EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 9 + 12);
     EXPECT_EQ(run("check").status, 0);
+#endif
 }
 
 TEST(Sharing, AFileSizeLimitFailsTheWriteInsteadOfKillingTheTool)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "this system has no per-process file-size limit";
+#else
     ScratchDir dir;
     const std::string catalogue = seed("two-records.dat");
     writeFile("invio.dat", catalogue);
@@ -450,6 +476,7 @@ TEST(Sharing, AFileSizeLimitFailsTheWriteInsteadOfKillingTheTool)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(readFile("invio.dat"), catalogue);
+#endif
 }
 
 // ---- honest exit statuses ----------------------------------------------------
@@ -473,6 +500,9 @@ class Output : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(Output, AWriteThatFailsIsAFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full and a per-process file-size limit";
+#else
     ScratchDir dir;
     writeFile("invio.dat", sample());
     // A device that is always full, and a file on a disk that fills up
@@ -485,10 +515,14 @@ TEST_P(Output, AWriteThatFailsIsAFailure)
         EXPECT_NE(r.out.find("udtool: standard output: scrittura non riuscita: disco pieno"), std::string::npos)
             << line << "\n" << r.out;
     }
+#endif
 }
 
 TEST_P(Output, AReaderThatGoesAwayEndsItQuietly)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a closed pipe is reported by SIGPIPE on POSIX systems only";
+#else
     ScratchDir dir;
     writeFile("invio.dat", sample());
     // Whether the tool is started with SIGPIPE at its default or ignored,
@@ -513,6 +547,7 @@ TEST_P(Output, AReaderThatGoesAwayEndsItQuietly)
         EXPECT_EQ(WEXITSTATUS(status), 141) << ignored;
         EXPECT_EQ(readFile("udtool.err"), "") << ignored;
     }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Output, ::testing::ValuesIn(kOutputCases),
@@ -520,6 +555,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, Output, ::testing::ValuesIn(kOutputCases),
 
 TEST(Output, ListIntoHeadGivesTheFirstTitleAndNoComplaint)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs bash and head";
+#else
     ScratchDir dir;
     std::string big;
     for (int i = 0; i < 4000; ++i)
@@ -531,12 +569,16 @@ TEST(Output, ListIntoHeadGivesTheFirstTitleAndNoComplaint)
     EXPECT_EQ(readFile("first.txt"), "0\tUnità numero 0\n");
     EXPECT_EQ(readFile("status.txt"), "141\n");
     EXPECT_EQ(readFile("udtool.err"), "");
+#endif
 }
 
 // ---- add: all units or none -----------------------------------------------
 
 TEST(Add, SeveralUnitsAreStoredWholeOrNotAtAll)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "this system has no per-process file-size limit";
+#else
     ScratchDir dir;
     const std::string catalogue = seed("two-records.dat");
     writeFile("invio.dat", catalogue);
@@ -562,6 +604,7 @@ TEST(Add, SeveralUnitsAreStoredWholeOrNotAtAll)
     EXPECT_EQ(runLimited(line, RLIM_INFINITY).status, 0);
     EXPECT_EQ(readFile("invio.dat"), whole);
     EXPECT_EQ(run("list").out, "0\tUno\n1\tDue\n2\tAggiunta 0\n3\tAggiunta 1\n4\tAggiunta 2\n5\tAggiunta 3\n");
+#endif
 }
 
 // ---- messages name the right thing ----------------------------------------
@@ -912,6 +955,9 @@ std::string catalogueOf(int units)
 // with "npm ci --prefix tests/web", which scripts/run-tests.sh runs).
 TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser test runs on the build machine";
+#else
     const fs::path scripts = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "web";
     if (!fs::exists("/usr/bin/chromium"))
         GTEST_SKIP() << "chromium is not installed";
@@ -938,6 +984,7 @@ TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
     EXPECT_EQ(said.find("not ok"), std::string::npos) << said;
+#endif
 }
 
 TEST(Html, NeverWritesIntoAFolderItDidNotMake)
@@ -984,6 +1031,9 @@ TEST(Html, ARunReplacesItsOwnCatalogueWhole)
 
 TEST(Html, AFailedRunLeavesThePreviousCatalogueAndNamesTheFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "this system has no per-process file-size limit";
+#else
     ScratchDir dir;
     writeFile("catalogo.dat", catalogueOf(5));
     ASSERT_EQ(run("html --out web catalogo.dat").status, 0);
@@ -998,6 +1048,7 @@ TEST(Html, AFailedRunLeavesThePreviousCatalogueAndNamesTheFolder)
     EXPECT_EQ(said.find("catalogo.dat"), std::string::npos) << said;
     EXPECT_EQ(filesUnder("web"), before);
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"catalogo.dat", "udtool.err", "web"}));
+#endif
 }
 
 TEST(Html, PagesLieInFoldersOfAtMostAThousandAndTheIndexFindsThemAll)

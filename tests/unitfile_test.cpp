@@ -345,6 +345,9 @@ TEST(FileNames, ACatalogueCopiedInCapitalsIsFound)
 
 TEST(FileNames, TheExactNameWinsAndTwoLookalikesAreNoMatch)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "names that differ only in letter case are one file there";
+#endif
     ScratchDir dir;
     writeFile("Invio.dat", "a");
     writeFile("INVIO.DAT", "b");

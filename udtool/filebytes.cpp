@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "winfile.h"
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -72,7 +74,8 @@ FileBytes::FileBytes(const std::string &path)
     }
     ::close(fd);
 #else
-    std::FILE *file = std::fopen(path.c_str(), "rb");
+    // By its wide name: a UTF-8 path would be read in the ANSI code page.
+    std::FILE *file = ::_wfopen(unitfile::win::widen(path).c_str(), L"rb");
     if (!file)
         fail(path, errno);
     char buffer[1 << 16];

@@ -21,6 +21,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "winfile.h"
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 const char *const kHelp = R"(uso: udtool COMANDO [OPZIONI] [FILE]
@@ -194,7 +201,20 @@ int main(int argc, char *argv[])
     // A reader that goes away shows as EPIPE on the write, handled below.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef _WIN32
+    // Arguments in UTF-8 from the wide command line, and output as bytes:
+    // the exports are UTF-8 and the catalogue's lines end in CR LF already.
+    std::vector<std::string> args = unitfile::win::arguments();
+    if (!args.empty())
+        args.erase(args.begin());
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    (void)argc;
+    (void)argv;
+#else
     std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     if (args.empty())
         return usage("manca il comando");
     const std::string name = args.front();

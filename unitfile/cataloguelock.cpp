@@ -7,6 +7,7 @@
 #include <thread>
 
 #ifdef _WIN32
+#include "winfile.h"
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -22,26 +23,74 @@ constexpr std::chrono::milliseconds kRetry{20};
 
 #ifdef _WIN32
 
+namespace {
+
+// Windows byte-range locks are mandatory: a lock on the catalogue's bytes
+// would stop readers and the writer's own append. Writers lock one byte far
+// past any catalogue's end instead, which no read or write ever touches.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+} // namespace
+
 CatalogueLock::CatalogueLock(const std::string &path, std::chrono::milliseconds patience)
 {
+    const std::wstring name = win::widen(path);
     const auto deadline = std::chrono::steady_clock::now() + patience;
+    constexpr int kMissingRetries = 5;
+    int missing = 0;
     for (;;) {
-        // Shared with readers, and with the rename that replaces the file.
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Opened for writing, as POSIX systems open it, and shared with
+        // readers and with the rename that replaces the file.
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
+            // A writer replacing the catalogue where the system cannot rename
+            // over an open file leaves its name missing for a moment.
             const DWORD err = GetLastError();
-            if (err != ERROR_SHARING_VIOLATION)
-                throw IoError(err == ERROR_FILE_NOT_FOUND ? kFileNotFound : kAccessDenied);
-        } else {
-            OVERLAPPED whole{};
-            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+            if (err == ERROR_FILE_NOT_FOUND && ++missing <= kMissingRetries) {
+                std::this_thread::sleep_for(kRetry);
+                continue;
+            }
+            throw IoError(win::codeFromError(err));
+        }
+        BY_HANDLE_FILE_INFORMATION locked{};
+        if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &locked) ||
+            (locked.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            CloseHandle(h);
+            throw IoError(kAccessDenied);
+        }
+        OVERLAPPED beyondEnd{};
+        beyondEnd.OffsetHigh = kLockOffsetHigh;
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyondEnd)) {
+            // A writer that renamed a new file over the catalogue while we
+            // waited leaves us holding the old one: lock the new one instead.
+            HANDLE now = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            BY_HANDLE_FILE_INFORMATION current{};
+            const bool same = now != INVALID_HANDLE_VALUE && GetFileInformationByHandle(now, &current) &&
+                              sameFile(current, locked);
+            if (now != INVALID_HANDLE_VALUE)
+                CloseHandle(now);
+            if (same) {
                 m_handle = h;
                 return;
             }
             CloseHandle(h);
+            continue;
         }
+        const DWORD err = GetLastError();
+        CloseHandle(h);
+        if (err == ERROR_NOT_SUPPORTED || err == ERROR_INVALID_FUNCTION)
+            return; // a file system without locks: writers cannot take turns there
+        if (err != ERROR_LOCK_VIOLATION && err != ERROR_IO_PENDING)
+            throw IoError(win::codeFromError(err));
         if (std::chrono::steady_clock::now() >= deadline)
             throw SaveRefused(SaveRefused::Reason::Busy);
         std::this_thread::sleep_for(kRetry);
@@ -50,6 +99,7 @@ CatalogueLock::CatalogueLock(const std::string &path, std::chrono::milliseconds 
 
 CatalogueLock::~CatalogueLock()
 {
+    // Closing the handle lets go of its lock.
     CloseHandle(static_cast<HANDLE>(m_handle));
 }
 

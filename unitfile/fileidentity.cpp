@@ -2,9 +2,41 @@
 
 #include "filenames.h"
 
+#ifdef _WIN32
+#include "winfile.h"
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace unitfile {
+
+#ifdef _WIN32
+
+// The volume and file index tell one file from another (stat's inode is
+// always 0 there), and the last write time counts in 100 ns steps.
+std::optional<FileIdentity> identityOf(const std::string &fileName)
+{
+    HANDLE h = CreateFileW(win::widen(resolveFileName(fileName)).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!known)
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    FileIdentity id;
+    id.device = info.dwVolumeSerialNumber;
+    id.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+    id.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
+    id.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100;
+    return id;
+}
+
+#else
 
 std::optional<FileIdentity> identityOf(const std::string &fileName)
 {
@@ -17,12 +49,12 @@ std::optional<FileIdentity> identityOf(const std::string &fileName)
     id.size = static_cast<long long>(st.st_size);
 #if defined(__APPLE__)
     id.modifiedNs = static_cast<long long>(st.st_mtimespec.tv_sec) * 1000000000LL + st.st_mtimespec.tv_nsec;
-#elif defined(_WIN32)
-    id.modifiedNs = static_cast<long long>(st.st_mtime) * 1000000000LL;
 #else
     id.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 #endif
     return id;
 }
+
+#endif
 
 } // namespace unitfile

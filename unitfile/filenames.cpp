@@ -30,8 +30,15 @@ bool sameIgnoringCase(const std::string &a, const std::string &b)
 std::string resolveFileName(const std::string &name)
 {
     std::error_code ec;
+#ifdef _WIN32
+    // The system finds a name in any case there; the entry is still looked
+    // up, so that a file replaced under it keeps its name as stored.
+    if (name.find_first_of("/\\:") != std::string::npos)
+        return name;
+#else
     if (fs::exists(fs::symlink_status(name, ec)) || name.find('/') != std::string::npos)
         return name;
+#endif
 
     std::string found;
     int matches = 0;

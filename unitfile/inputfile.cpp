@@ -7,7 +7,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include <filesystem>
+#include "winfile.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,17 +20,7 @@ InputFile::InputFile(const std::string &path)
 {
     errno = 0;
 #ifdef _WIN32
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw IoError(kAccessDenied);
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file)
-        throwFromErrno();
-    if (std::fseek(m_file, 0, SEEK_END) == 0) {
-        m_size = static_cast<long long>(_ftelli64(m_file));
-        std::rewind(m_file);
-    }
+    m_file = win::open(path, win::Access::Read, &m_size);
 #else
     // Opened without waiting, then checked: a FIFO or device by the
     // catalogue's name must not block the program, and only a regular file

@@ -9,7 +9,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <io.h>
+#include "winfile.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,9 +23,13 @@ constexpr std::size_t kBuffer = 1 << 20;
 OutputFile::OutputFile(const std::string &path, Mode mode)
 {
     errno = 0;
+#ifdef _WIN32
+    m_file = win::open(path, mode == Mode::CreateNew ? win::Access::CreateNew : win::Access::Update);
+#else
     m_file = std::fopen(path.c_str(), mode == Mode::CreateNew ? "wbx" : "r+b");
     if (!m_file)
         throwFromErrno();
+#endif
     // Our own buffer: given none, the C library keeps to small writes.
     m_buffer = std::make_unique<char[]>(kBuffer);
     std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBuffer);
@@ -50,8 +54,7 @@ void OutputFile::flushToDisk()
     if (std::fflush(m_file) != 0)
         throwFromErrno();
 #ifdef _WIN32
-    if (_commit(_fileno(m_file)) != 0)
-        throwFromErrno();
+    win::flushToDisk(m_file);
 #else
     if (::fsync(fileno(m_file)) != 0)
         throwFromErrno();

@@ -22,7 +22,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
-#ifndef _WIN32
+#ifdef _WIN32
+#include "winfile.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -184,10 +186,14 @@ void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&be
         out.close();
         keepAccess(fresh, path);
         beforeRename(fresh);
+#ifdef _WIN32
+        win::replaceFile(fresh, path);
+#else
         std::error_code ec;
         fs::rename(fresh, path, ec);
         if (ec)
             throw IoError(codeFromErrno(ec.value()));
+#endif
     } catch (...) {
         std::error_code ignored;
         fs::remove(fresh, ignored);
@@ -208,8 +214,21 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
     const std::string fresh = siblingName(scratch);
     std::error_code ec;
     fs::copy_file(content, fresh, fs::copy_options::overwrite_existing, ec);
+#ifdef _WIN32
+    if (!ec) {
+        try {
+            win::replaceFile(fresh, scratch);
+            return;
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove(fresh, ignored);
+            throw;
+        }
+    }
+#else
     if (!ec)
         fs::rename(fresh, scratch, ec);
+#endif
     if (ec) {
         std::error_code ignored;
         fs::remove(fresh, ignored);

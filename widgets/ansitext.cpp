@@ -1,13 +1,9 @@
 #include "ansitext.h"
 
 #include "cp1252.h"
+#include "largepages.h"
 
 #include <array>
-#include <cstdint>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -27,17 +23,11 @@ const std::array<char16_t, 256> &unicodeTable()
 // Filling a fresh block of memory costs a page fault every 4 KB, which on
 // some machines makes decoding a line of hundreds of megabytes take seconds;
 // huge pages for such a line make it about ten times quicker.
-void preferHugePages([[maybe_unused]] char16_t *data, [[maybe_unused]] std::size_t size)
+void preferHugePages(char16_t *data, std::size_t size)
 {
-#ifdef __linux__
     constexpr std::size_t kWorthIt = 16 << 20;
-    constexpr std::uintptr_t kPage = 4096;
-    if (size < kWorthIt)
-        return;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data + size) & ~(kPage - 1);
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    if (size >= kWorthIt)
+        unitfile::adviseLargePages(data, size * sizeof(char16_t));
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+# The tests of a Windows cross-build: GoogleTest is built from Debian's
+# source package for the target, and the tests run under wine.
+
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+endif()
+include(GoogleTest)
+
+# Header-only JSON for the udtool tests, taken from the build machine alone:
+# its folder holds nothing else that could shadow the target's headers.
+find_path(ORBELO_NLOHMANN_DIR nlohmann/json.hpp NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY ${ORBELO_NLOHMANN_DIR}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/hostinclude)
+include_directories(SYSTEM ${CMAKE_BINARY_DIR}/hostinclude)
+
+# wine shows the build machine's files under drive Z:, and the tests run in
+# folders on drive C:, so the paths compiled into them name the drive.
+set(ORBELO_TEST_HOST_DRIVE "Z:")
