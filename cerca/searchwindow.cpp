@@ -159,6 +159,7 @@ void SearchWindow::readCatalogue()
     const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
     m_text.reset();
     m_words.clear();
+    m_wordUnits.clear();
     m_results->setResults({}, {}, {});
     try {
         m_text = std::make_shared<const unitfile::SearchText>(unitfile::kUnitFileName);
@@ -194,11 +195,7 @@ void SearchWindow::search()
         m_results->setResults(m_text, {}, {});
         conteggio->setText(QStringLiteral("Scrivere una o più parole."));
     } else {
-        // A query that only grew can only find fewer units: only those found
-        // already are looked at again.
-        std::vector<int> units = unitfile::SearchText::narrows(m_words, words) && m_text == m_results->text()
-                                     ? m_text->findAmong(words, m_results->units())
-                                     : m_text->find(words);
+        std::vector<int> units = m_text->find(words, m_wordUnits);
         m_words = words;
         m_results->setResults(m_text, std::move(words), std::move(units));
         conteggio->setText(countText(m_results->units().size(), m_text ? m_text->unitCount() : 0));

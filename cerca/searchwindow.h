@@ -57,4 +57,5 @@ private:
     std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read
     bool m_readOnce = false;
     std::vector<std::string> m_words; // the query the results are for
+    unitfile::SearchText::WordUnits m_wordUnits; // each word's units, for the next keystroke
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "linereader.h"
@@ -27,27 +29,29 @@ public:
     // within one field or one narrative line (different words may be in
     // different ones). No words: none.
     std::vector<int> find(const std::vector<std::string> &words) const;
-    // The same, looking only at the units listed (in file order).
-    std::vector<int> findAmong(const std::vector<std::string> &words, const std::vector<int> &among) const;
+    // The units of each word of a search: the next search starts from them.
+    using WordUnits = std::vector<std::pair<std::string, std::vector<int>>>;
+    // The same, as a search typed key by key: a word searched last time is
+    // not looked for again, and a word that grew is looked for only in the
+    // units of what it was. last is then this search's.
+    std::vector<int> find(const std::vector<std::string> &words, WordUnits &last) const;
 
     // Where the first of the words found in unit k lies: a field position
     // (1..43), or 0 for the narrative; -1 when none is found there.
     int foundIn(int k, const std::vector<std::string> &words) const;
 
-    // Whether every unit found for after is also found for before (each word
-    // of before lies inside a word of after), so a search may narrow the
-    // results it has as a query grows.
-    static bool narrows(const std::vector<std::string> &before, const std::vector<std::string> &after);
-
 private:
     void add(const Unit &unit);
-    bool holdsAll(int k, const std::vector<std::string> &words, std::size_t skip) const;
+    std::vector<int> unitsWith(const std::string &word) const;
+    std::vector<int> unitsWith(const std::string &word, const std::vector<int> &among) const;
+    const char *locate(const char *begin, const char *end, std::string_view word) const;
 
     // Each unit's fields in file order, then its narrative lines as the
     // program shows them, each ended by LF; units one after another.
     std::string m_text;
     std::vector<std::size_t> m_starts{0}; // unit k at [m_starts[k], m_starts[k + 1])
     std::vector<std::string> m_titles;
+    std::array<std::size_t, 256> m_counts{}; // how often each byte occurs in the text
 };
 
 } // namespace unitfile
