@@ -129,7 +129,7 @@ std::map<std::string, std::string> filesUnder(const fs::path &folder)
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path().string());
+            files[fs::relative(entry.path(), folder).generic_string()] = readFile(entry.path().string());
     }
     return files;
 }
@@ -360,7 +360,11 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
     EXPECT_NE(readFile("web/unita/000/unita-6.html").find("<h1>La cartina del mio quartiere</h1>"), std::string::npos);
 
     // In a browser: every title is listed, and the search finds a unit.
+#ifdef _WIN32
+    const char *browser = nullptr; // the build machine's browser is not started from Windows
+#else
     const char *browser = fs::exists("/usr/bin/chromium") ? "/usr/bin/chromium" : nullptr;
+#endif
     if (!browser)
         GTEST_SKIP() << "chromium is not installed";
     const std::string flags = " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
