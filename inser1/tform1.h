@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CheckBox;
 class ComboBox;
@@ -85,9 +87,13 @@ public:
     // The activation handler has run (it runs once per run of the program).
     bool activated() const { return m_activated; }
 
-    // What the title list was read from: the file's identity then, and the
-    // titles as listed.
-    void noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles);
+    // What the title list was read from: the file's identity then, the
+    // titles as listed, and where each record starts in the file.
+    void noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
+                    std::vector<long long> recordStarts);
+    // Where record k starts in the file the title list was read from, for
+    // reading it directly; nothing when that is not known.
+    std::optional<std::pair<unitfile::FileIdentity, long long>> recordStart(int k) const;
     // The catalogue changed (another copy saved) since the list was read.
     bool titlesOutOfDate() const;
     // The unit record as it was read for the unit on screen; a Save over it
@@ -132,6 +138,7 @@ private:
     bool m_placed = false;
     std::optional<unitfile::FileIdentity> m_listed;
     QStringList m_titles; // shares its strings with the title box
+    std::vector<long long> m_recordStarts;
     std::optional<unitfile::Unit> m_loaded;
     SearchWindow *m_search = nullptr; // made at the first Ctrl+F, a child window
 };

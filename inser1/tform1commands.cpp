@@ -96,10 +96,19 @@ void TForm1::cbtitoliClick()
     caricaunita(k);
 }
 
-void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles)
+void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
+                        std::vector<long long> recordStarts)
 {
     m_listed = identity;
     m_titles = titles;
+    m_recordStarts = std::move(recordStarts);
+}
+
+std::optional<std::pair<unitfile::FileIdentity, long long>> TForm1::recordStart(int k) const
+{
+    if (!m_listed || k < 0 || k >= static_cast<int>(m_recordStarts.size()))
+        return std::nullopt;
+    return std::pair(*m_listed, m_recordStarts[static_cast<std::size_t>(k)]);
 }
 
 bool TForm1::titlesOutOfDate() const

@@ -15,41 +15,42 @@
 #include <QCoreApplication>
 
 namespace {
-
-QStringList decodeAll(const std::vector<std::string> &lines)
-{
-    QStringList out;
-    out.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string &line : lines)
-        out.append(fromAnsi(line));
-    return out;
-}
-
+// Enough room for the titles of most catalogues at the first go.
+constexpr long long kBytesPerUnitGuess = 1024;
 } // namespace
 
 void caricatitoli()
 {
     ComboBox *box = Form1->cbtitoli;
-    box->clearList();
     // Taken first: a save by another copy while the list is read makes it out of date.
     const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
-    std::vector<std::string> titles;
+    // Each title is decoded straight into the list's string.
+    QStringList titles;
+    std::vector<long long> starts;
+    if (identity)
+        titles.reserve(static_cast<qsizetype>(identity->size / kBytesPerUnitGuess));
     try {
-        unitfile::readTitles(unitfile::kUnitFileName, titles);
+        unitfile::LineReader reader(unitfile::kUnitFileName);
+        unitfile::readTitles(reader, [&titles](std::string_view title) { titles.append(fromAnsi(title)); },
+                             starts);
     } catch (...) {
-        box->setItems(decodeAll(titles));
+        box->setItems(titles);
         throw;
     }
-    const QStringList listed = decodeAll(titles);
-    box->setItems(listed);
+    box->setItems(titles);
     box->setItemIndex(-1);
     box->setText(QString());
-    Form1->noteTitles(identity, listed);
+    Form1->noteTitles(identity, titles, std::move(starts));
 }
 
 void caricaunita(int k)
 {
-    const unitfile::RecordRead record = unitfile::readRecord(unitfile::kUnitFileName, k);
+    // Read from where the title list found it when the file is still the
+    // one listed; counted from the start otherwise.
+    std::optional<unitfile::RecordRead> indexed;
+    if (const auto start = Form1->recordStart(k))
+        indexed = unitfile::readRecordAt(unitfile::kUnitFileName, start->first, start->second);
+    const unitfile::RecordRead record = indexed ? std::move(*indexed) : unitfile::readRecord(unitfile::kUnitFileName, k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
             "caricaunita", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "

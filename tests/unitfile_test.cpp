@@ -476,6 +476,68 @@ TEST(RecordReader, MinusOneReadsFromTheFirstLine)
     EXPECT_EQ(r.unit.fields, fields);
 }
 
+// ---- reading a record where the title scan found it -------------------------
+
+struct Indexed {
+    Lines titles;
+    std::vector<long long> starts;
+    unitfile::FileIdentity identity;
+};
+
+Indexed indexOf(const std::string &fileName)
+{
+    Indexed index;
+    index.identity = *unitfile::identityOf(fileName);
+    unitfile::LineReader reader(fileName);
+    unitfile::readTitles(reader, [&index](std::string_view t) { index.titles.emplace_back(t); }, index.starts);
+    return index;
+}
+
+bool sameRecord(const unitfile::RecordRead &a, const unitfile::RecordRead &b)
+{
+    return a.status == b.status && a.unit.marker == b.unit.marker && a.unit.fields == b.unit.fields &&
+           a.unit.narrative == b.unit.narrative && a.unit.terminator == b.unit.terminator;
+}
+
+TEST(RecordIndex, EveryRecordReadWhereItStartsIsTheRecordFoundByCounting)
+{
+    ScratchDir dir;
+    // Text between records, a lone CR line end, an indented marker, a title
+    // that is itself a marker (the loader counts it, the list does not), and
+    // a last record without its terminator.
+    const std::string bytes = crlf({"header"}) + recordBytes(sampleFields("Zero"), {"n0"}) + "stray\r" +
+                              crlf({" \xE7 "}) + crlf(sampleFields("One")) + crlf({"\xA7", "\xE7", "\xE7", "x", "\xA7"}) +
+                              recordBytes(sampleFields("Three"), {"a", "", "b"}) + crlf({"\xE7", "Four", "cut"});
+    writeFile("invio.dat", bytes);
+    const Indexed index = indexOf("invio.dat");
+    EXPECT_EQ(index.titles, (Lines{"Zero", "One", "\xE7", "Three", "Four"}));
+    ASSERT_EQ(index.starts.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        const auto at = unitfile::readRecordAt("invio.dat", index.identity, index.starts[static_cast<std::size_t>(k)]);
+        ASSERT_TRUE(at.has_value()) << k;
+        EXPECT_TRUE(sameRecord(*at, unitfile::readRecord("invio.dat", k))) << k;
+    }
+    EXPECT_EQ(unitfile::readRecord("invio.dat", 6).status, unitfile::RecordRead::Status::NotFound);
+}
+
+TEST(RecordIndex, AChangedFileOrAPlaceThatIsNoRecordStartIsRefused)
+{
+    ScratchDir dir;
+    const std::string one = recordBytes(sampleFields("Uno"), {"n"});
+    writeFile("invio.dat", one + recordBytes(sampleFields("Due"), {"m"}));
+    const Indexed index = indexOf("invio.dat");
+    ASSERT_EQ(index.starts.size(), 2u);
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, index.starts[1] + 1).has_value());
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, index.starts[1] + 3).has_value());
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, -1).has_value());
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, index.identity.size).has_value());
+
+    // Another copy put a record in front: the same place now holds another
+    // unit, and the identity tells.
+    writeFile("invio.dat", recordBytes(sampleFields("Zero"), {}) + one + recordBytes(sampleFields("Due"), {"m"}));
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, index.starts[1]).has_value());
+}
+
 TEST(RecordReader, TheSampleCatalogueHoldsNineCompleteUnits)
 {
     const std::filesystem::path sample = std::filesystem::path(ORBELO_EXAMPLES_DIR) / "invio.dat";

@@ -173,9 +173,12 @@ bool LineReader::skipToMarker()
 {
     // A line that may go on past the chunk is read whole, the slow way.
     const auto lineAtBegin = [this] {
+        atEnd(); // an LF left over from the last chunk is not part of the line
+        const long long at = m_consumed;
         const std::string_view line = readQuietly();
         if (isMarker(line)) {
             m_marker = line;
+            m_markerAt = at;
             return true;
         }
         echoLine(line);
@@ -214,6 +217,7 @@ bool LineReader::skipToMarker()
         const std::string_view line(base + m_begin, end - m_begin);
         if (isMarker(line)) {
             m_marker = line;
+            m_markerAt = m_consumed;
             consumeTo(end + 1);
             return true;
         }

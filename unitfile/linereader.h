@@ -63,6 +63,8 @@ public:
     // marker byte alone, which most lines do not hold.
     bool skipToMarker();
     std::string_view markerLine() const { return m_marker; }
+    // Where that marker line starts, counted as position() counts.
+    long long markerPosition() const { return m_markerAt; }
 
     // While set, every line read is also put to the sink, ended by CR LF
     // whatever ended it in the file; skipToMarker() echoes the lines before
@@ -95,6 +97,7 @@ private:
     long long m_consumed = 0;
     ByteSink *m_echo = nullptr;
     std::string_view m_marker;
+    long long m_markerAt = 0;
 };
 
 } // namespace unitfile

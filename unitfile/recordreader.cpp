@@ -1,6 +1,54 @@
 #include "recordreader.h"
 
+#include "filenames.h"
+#include "unitformat.h"
+
+#include <algorithm>
+
 namespace unitfile {
+namespace {
+
+// A reader reading a record needs little room: most records are a few KiB.
+constexpr std::size_t kRecordChunk = 64 << 10;
+
+// The 43 field lines, the narrative and the terminator, after the marker.
+void readBody(LineReader &reader, RecordRead &record)
+{
+    Unit &unit = record.unit;
+    unit.terminator.clear(); // set only when read
+    record.status = RecordRead::Status::Incomplete;
+    unit.fields.reserve(kFieldCount);
+    try {
+        for (int p = 1; p <= kFieldCount; ++p)
+            unit.fields.emplace_back(reader.readLine());
+        for (;;) {
+            if (reader.atEnd())
+                return;
+            const std::string_view line = reader.readLine();
+            if (line.size() == 1 && line[0] == kTerminator) {
+                unit.terminator.assign(line);
+                break;
+            }
+            unit.narrative.emplace_back(line);
+        }
+    } catch (const IoError &e) {
+        record.error = e;
+        return;
+    }
+    record.status = RecordRead::Status::Found;
+}
+
+// A line starts at an offset preceded by a CR, or by a CR LF, or at the start.
+bool lineStartsAfter(std::string_view before)
+{
+    if (before.empty())
+        return true;
+    if (before.back() == '\r')
+        return true;
+    return before.size() >= 2 && before.substr(before.size() - 2) == "\r\n";
+}
+
+} // namespace
 
 RecordRead readRecord(LineReader &reader, int k)
 {
@@ -17,27 +65,7 @@ RecordRead readRecord(LineReader &reader, int k)
         if (counter + 1 == k)
             unit.marker.assign(reader.markerLine());
     }
-
-    record.status = RecordRead::Status::Incomplete;
-    unit.fields.reserve(kFieldCount);
-    try {
-        for (int p = 1; p <= kFieldCount; ++p)
-            unit.fields.emplace_back(reader.readLine());
-        for (;;) {
-            if (reader.atEnd())
-                return record;
-            const std::string_view line = reader.readLine();
-            if (line.size() == 1 && line[0] == kTerminator) {
-                unit.terminator.assign(line);
-                break;
-            }
-            unit.narrative.emplace_back(line);
-        }
-    } catch (const IoError &e) {
-        record.error = e;
-        return record;
-    }
-    record.status = RecordRead::Status::Found;
+    readBody(reader, record);
     return record;
 }
 
@@ -45,6 +73,41 @@ RecordRead readRecord(const std::string &fileName, int k)
 {
     LineReader reader(fileName);
     return readRecord(reader, k);
+}
+
+std::optional<RecordRead> readRecordAt(LineReader &reader, std::string_view before)
+{
+    if (!lineStartsAfter(before) || reader.atEnd())
+        return std::nullopt;
+    const std::string_view first = reader.readLine();
+    if (!isMarker(first))
+        return std::nullopt;
+    RecordRead record;
+    record.unit.marker.assign(first);
+    readBody(reader, record);
+    return record;
+}
+
+std::optional<RecordRead> readRecordAt(const std::string &fileName, const FileIdentity &scanned, long long offset)
+{
+    const std::string path = resolveFileName(fileName);
+    // Checked before and after: a file renamed over the catalogue meanwhile,
+    // or written in place, shows in one of the two.
+    if (offset < 0 || offset >= scanned.size || identityOf(path) != scanned)
+        return std::nullopt;
+    auto file = std::make_unique<InputFile>(path);
+    const long long from = std::max(0LL, offset - 2);
+    file->seekTo(from);
+    char before[2];
+    const std::size_t want = static_cast<std::size_t>(offset - from);
+    if (file->read(before, want) != want)
+        return std::nullopt;
+    LineReader reader(std::move(file), kRecordChunk);
+    std::optional<RecordRead> record = readRecordAt(reader, std::string_view(before, want));
+    reader.close();
+    if (identityOf(path) != scanned)
+        return std::nullopt;
+    return record;
 }
 
 } // namespace unitfile

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "errors.h"
+#include "fileidentity.h"
 #include "linereader.h"
 #include "unit.h"
 
@@ -31,5 +32,15 @@ struct RecordRead {
 // Throws IoError when the file cannot be opened, or fails before the marker.
 RecordRead readRecord(LineReader &reader, int k);
 RecordRead readRecord(const std::string &fileName, int k);
+
+// The record whose marker line the title scan found at offset, read without
+// passing over the records before it: the same result as readRecord(k) for
+// that record's k. Nothing when the file is no longer the one scanned (its
+// identity changed) or no marker line starts at offset; the caller then
+// reads by counting. Throws IoError as readRecord does.
+std::optional<RecordRead> readRecordAt(const std::string &fileName, const FileIdentity &scanned, long long offset);
+// The same on a reader that starts at offset, with the bytes just before it
+// (up to two: what tells that a line starts there).
+std::optional<RecordRead> readRecordAt(LineReader &reader, std::string_view before);
 
 } // namespace unitfile

@@ -1,6 +1,22 @@
 #include "titleindex.h"
 
+#include "unitformat.h"
+
 namespace unitfile {
+
+void readTitles(LineReader &reader, const TitleVisitor &visit, std::vector<long long> &markers)
+{
+    while (reader.skipToMarker()) {
+        markers.push_back(reader.markerPosition());
+        reader.atEnd(); // passes an LF left from the marker line's chunk
+        const long long at = reader.position();
+        const std::string_view title = reader.readLine();
+        // The list does not look for a marker in a title line; the loader does.
+        if (isMarker(title))
+            markers.push_back(at);
+        visit(title);
+    }
+}
 
 void readTitles(LineReader &reader, std::vector<std::string> &titles)
 {
