@@ -1,5 +1,6 @@
 #include "searchwindow.h"
 
+#include "ansitext.h"
 #include "errorreport.h"
 #include "searchfold.h"
 #include "searchresults.h"
@@ -14,10 +15,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +132,10 @@ SearchWindow::SearchWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 void SearchWindow::open()
 {
     const bool first = !isVisible();
+    if (!m_placed) {
+        m_placed = true;
+        placeBesideOwner();
+    }
     show();
     raise();
     activateWindow();
@@ -140,6 +148,25 @@ void SearchWindow::open()
                 search();
             }
         });
+}
+
+// Beside the main window, where it covers none of the unit, when the screen
+// has room; else over its lower right part.
+void SearchWindow::placeBesideOwner()
+{
+    QWidget *owner = parentWidget();
+    if (!owner || !owner->screen())
+        return;
+    const QRect screen = owner->screen()->availableGeometry();
+    const QRect main = owner->frameGeometry();
+    QPoint at(main.right() + 8, main.top());
+    if (at.x() + width() > screen.right())
+        at.setX(main.left() - 8 - width());
+    if (at.x() < screen.left())
+        at = main.bottomRight() - QPoint(width(), height());
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - width())));
+    at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - height())));
+    move(at);
 }
 
 const std::vector<int> &SearchWindow::found() const
@@ -165,7 +192,6 @@ void SearchWindow::readCatalogue()
         m_text = std::make_shared<const unitfile::SearchText>(unitfile::kUnitFileName);
     } catch (...) {
         QApplication::restoreOverrideCursor();
-        conteggio->setText(QStringLiteral("Il catalogo non si è potuto leggere."));
         throw;
     }
     m_read = identity;
@@ -187,8 +213,18 @@ void SearchWindow::followCatalogue()
 
 void SearchWindow::search()
 {
-    if (textOutOfDate())
-        readCatalogue();
+    if (textOutOfDate()) {
+        // Told in the window, not in a message box at every keystroke.
+        try {
+            readCatalogue();
+        } catch (const std::exception &failure) {
+            m_readOnce = false;
+            conteggio->setText(QStringLiteral("Il catalogo non si è potuto leggere: ") +
+                               errorreport::reportText(fromAnsi(failure.what())));
+            tellCount();
+            return;
+        }
+    }
     std::vector<std::string> words = wordsOf(parole->text());
     if (words.empty()) {
         m_words.clear();
@@ -202,10 +238,18 @@ void SearchWindow::search()
     }
     if (m_results->rowCount() > 0)
         risultati->setCurrentIndex(m_results->index(0, 0));
-    // The count is told to a screen reader as the search box's description,
-    // which it reads out when it changes on the focused box.
+    tellCount();
+}
+
+// The count is told to a screen reader as the search box's description,
+// which it reads out when it changes on the focused box.
+void SearchWindow::tellCount()
+{
+    if (parole->accessibleDescription() == conteggio->text())
+        return;
     parole->setAccessibleDescription(conteggio->text());
-    conteggio->setAccessibleName(conteggio->text());
+    QAccessibleEvent changed(parole, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void SearchWindow::choose()

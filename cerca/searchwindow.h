@@ -51,11 +51,14 @@ private:
     void choose();
     bool textOutOfDate() const;
     void readCatalogue();
+    void placeBesideOwner();
+    void tellCount();
 
     SearchResults *m_results;
     std::shared_ptr<const unitfile::SearchText> m_text;
     std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read
     bool m_readOnce = false;
+    bool m_placed = false;
     std::vector<std::string> m_words; // the query the results are for
     unitfile::SearchText::WordUnits m_wordUnits; // each word's units, for the next keystroke
 };

@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
+
+#include <filesystem>
 
 namespace {
 
@@ -264,6 +267,31 @@ private slots:
         QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("La mongolfiera"));
         QCOMPARE(Form1->cbtitoli->count(), 6);
         QVERIFY(log.entries.isEmpty());
+    }
+
+    void aCatalogueThatCannotBeReadIsToldInTheWindow()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        ReportLog log;
+        std::filesystem::remove("invio.dat");
+        type(window, QStringLiteral("monete"));
+        QTRY_COMPARE(window->conteggio->text(), QStringLiteral("Il catalogo non si è potuto leggere: File not found."));
+        QVERIFY(window->found().empty());
+        QCOMPARE(window->parole->accessibleDescription(), window->conteggio->text());
+        QVERIFY(log.entries.isEmpty()); // no message box at every keystroke
+        writeFile("invio.dat", fixture());
+        QTest::keyClick(window->parole, Qt::Key_Backspace); // "monet"
+        QTRY_COMPARE(window->found(), (std::vector<int>{0}));
+    }
+
+    void theWindowStandsBesideTheMainWindow()
+    {
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        QVERIFY(!window->frameGeometry().intersects(Form1->frameGeometry()) ||
+                window->frameGeometry().width() + Form1->frameGeometry().width() > Form1->screen()->availableGeometry().width());
+        QVERIFY(Form1->screen()->availableGeometry().contains(window->geometry()));
     }
 };
 
