@@ -31,10 +31,14 @@ const browser = await puppeteer.launch({
            '--disable-component-update', '--disable-sync'],
 });
 
-// Each key's time runs from its keydown to the first frame after the
-// results changed: the page's own input handler runs before the one added here.
+// Each key's time runs from its keydown to the layout of the next frame,
+// the one that shows the new results: the page's own input handler runs
+// before the one added here. The count of a large search may come later.
 async function measure(width, slowdown) {
+    // Once to read the files from the disk, then timed.
     const page = await browser.newPage();
+    await page.goto(address, { waitUntil: 'load', timeout: 0 });
+    await page.goto('about:blank');
     await page.setViewport({ width, height: 800 });
     await page.emulateCPUThrottling(slowdown);
     await page.goto(address, { waitUntil: 'load', timeout: 0 });
@@ -47,7 +51,10 @@ async function measure(width, slowdown) {
         document.addEventListener('keydown', () => { window.benchStart = performance.now(); }, true);
         document.getElementById('cerca').addEventListener('input', () => {
             const start = window.benchStart;
-            requestAnimationFrame(() => setTimeout(() => window.benchTimes.push(performance.now() - start), 0));
+            requestAnimationFrame(() => {
+                void document.body.offsetHeight; // the frame's layout, done here rather than after the callback
+                window.benchTimes.push(performance.now() - start);
+            });
         });
     });
     let done = 0;
@@ -75,12 +82,12 @@ async function measure(width, slowdown) {
 
 const ms = (t) => `${Math.round(t)} ms`;
 const range = (list) => `${ms(Math.min(...list))}–${ms(Math.max(...list))}` + (process.env.BENCH_EACH ? ` [${list.map(Math.round).join(" ")}]` : "");
-const size = fs.statSync(index).size;
-console.log(`${folder}: index.html ${(size / 1e6).toFixed(2)} MB`);
+const mb = (file) => (fs.statSync(path.resolve(folder, file)).size / 1e6).toFixed(2);
+console.log(`${folder}: index.html ${mb('index.html')} MB, ricerca.js ${mb('ricerca.js')} MB`);
 try {
     for (const [width, slowdown] of [[1280, 1], [390, 4]]) {
         const r = await measure(width, slowdown);
-        console.log(`  ${width} px, CPU ${slowdown}x slower: ready ${ms(r.ready.loaded)} (parsed ${ms(r.ready.parsed)}); ` +
+        console.log(`  ${width} px, CPU ${slowdown}x slower: ready ${ms(r.ready.loaded)}; ` +
                     `first key ${ms(r.typed[0])}, each key of «${words}» ${range(r.typed)} (${r.found}); ` +
                     `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}`);
     }

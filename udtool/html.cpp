@@ -232,7 +232,7 @@ const char *const kSearch = R"(<script>
   var more = document.getElementById('altre');
   var shown = list.rows.length; // the first page comes with the file
   var searched = '';
-  var pause = 0, counting = 0, announce = false;
+  var pause = 0, counting = 0, searches = 0, announce = false;
 
   // Accents and letter case do not count, and a typographic apostrophe (what
   // phones type) is the plain one.
@@ -309,24 +309,27 @@ const char *const kSearch = R"(<script>
     while (folder.length < 3) folder = '0' + folder;
     return 'unita/' + folder + '/unita-' + u + '.html';
   }
-  function row(u) {
-    var texts = unitTexts(u);
+  // Rows are kept and filled again, which costs less than making new ones.
+  function blankRow() {
     var tr = document.createElement('tr');
     tr.setAttribute('role', 'row');
-    var td = document.createElement('td');
-    td.setAttribute('role', 'cell');
-    var a = document.createElement('a');
-    a.href = pathOf(u);
-    a.textContent = texts[0];
-    td.appendChild(a);
-    tr.appendChild(td);
-    for (var f = 1; f < 4; f++) {
-      td = document.createElement('td');
+    for (var f = 0; f < 4; f++) {
+      var td = document.createElement('td');
       td.setAttribute('role', 'cell');
-      td.setAttribute('data-etichetta', labels[f]);
-      td.textContent = texts[f];
+      if (f) td.setAttribute('data-etichetta', labels[f]);
+      else td.appendChild(document.createElement('a'));
       tr.appendChild(td);
     }
+    return tr;
+  }
+  function fill(tr, u) {
+    if (tr.unita === u) return tr;
+    tr.unita = u;
+    var texts = unitTexts(u);
+    var a = tr.cells[0].firstElementChild;
+    a.href = pathOf(u);
+    a.textContent = texts[0];
+    for (var f = 1; f < 4; f++) tr.cells[f].textContent = texts[f];
     return tr;
   }
   function found() { return matches === null ? total : matches.length; }
@@ -337,12 +340,18 @@ const char *const kSearch = R"(<script>
     return (done ? '' : 'Almeno ') + number(n) + ' unità su ' + number(total) +
            (shown < n || !done ? ', mostrate le prime ' + number(shown) : '');
   }
-  function addPage() {
-    if (!done) scan(shown + PAGE, Infinity);
-    var end = Math.min(found(), shown + PAGE);
-    var rows = document.createDocumentFragment();
-    for (var i = shown; i < end; i++) rows.appendChild(row(matches === null ? i : matches[i]));
-    list.appendChild(rows);
+  // Shows the next page of units found, or with `fresh` the first one again.
+  function addPage(fresh) {
+    var from = fresh ? 0 : shown, end = from + PAGE;
+    if (!done) scan(end, Infinity);
+    end = Math.min(found(), end);
+    var rows = list.rows, added = document.createDocumentFragment();
+    for (var i = from; i < end; i++) {
+      var u = matches === null ? i : matches[i];
+      if (i < rows.length) fill(rows[i], u); else added.appendChild(fill(blankRow(), u));
+    }
+    list.appendChild(added);
+    while (rows.length > end) list.lastElementChild.remove();
     shown = end;
   }
   function showCount() {
@@ -376,10 +385,10 @@ const char *const kSearch = R"(<script>
       clearTimeout(counting);
       announce = false;
       begin(asked);
-      list.textContent = '';
-      shown = 0;
-      addPage();
-      if (!done) counting = setTimeout(countOn, 0);
+      addPage(true);
+      // Counting starts once the frame with the first page is drawn.
+      var search = ++searches;
+      if (!done) requestAnimationFrame(function () { if (search === searches) counting = setTimeout(countOn, 0); });
     }
     showCount();
   }
@@ -393,6 +402,7 @@ const char *const kSearch = R"(<script>
     event.preventDefault();
     update();
     clearTimeout(counting);
+    searches++;
     scan(Infinity, Infinity);
     showCount();
     settle();
