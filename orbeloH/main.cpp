@@ -3,16 +3,32 @@
 #include "tform2.h"
 #include "tform3.h"
 #include "outputfile.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QStyleFactory>
 
+#include <cstdio>
 #include <cstring>
 
 int main(int argc, char *argv[])
 {
     unitfile::ignoreFileSizeSignal();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(startup::usageText().toUtf8().constData(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : startup::kBadCommandLine;
+        }
+    }
+    // Qt would abort with a core dump; the user is told what to do instead.
+    if (startup::displayMissing(argc, argv)) {
+        std::fputs(startup::noDisplayText(QString::fromLocal8Bit(argv[0])).toUtf8().constData(), stderr);
+        return startup::kNoDisplay;
+    }
     bool styleChosen = qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
     for (int i = 1; i < argc; ++i)
         styleChosen = styleChosen || std::strncmp(argv[i], "-style", 6) == 0;
@@ -29,6 +45,17 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/orbelo.xpm"));
     icon.addFile(QStringLiteral(":/orbelo-64.xpm"));
     QApplication::setWindowIcon(icon);
+    // Qt's own texts (the folder chooser's, a text box's menu) in Italian
+    // like the rest, where Qt's translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    // Qt has taken its own options out of the arguments by now.
+    int status = 0;
+    if (!startup::enterCatalogueFolder(QCoreApplication::arguments().mid(1), status))
+        return status;
 
     // The windows are created once, in this order, and live until the end.
     TForm1 mainWindow;
@@ -38,7 +65,7 @@ int main(int argc, char *argv[])
 
     Form1->show();
     Form1->activateWindow();
-    const int status = app.exec();
+    status = app.exec();
     Form1 = nullptr;
     Form2 = nullptr;
     Form3 = nullptr;

@@ -10,9 +10,15 @@
 #include <QRadioButton>
 #include "scratchdir.h"
 #include "speedbutton.h"
+#include "startup.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -27,12 +33,286 @@ void writeCatalogueFolder()
                        crlf({"Istruzioni", "", "  rientrata"}));
 }
 
+// A catalogue folder of that name made inside the current folder.
+void writeCatalogueFolderIn(const QString &name)
+{
+    const QString here = QDir::currentPath();
+    QDir().mkdir(name);
+    QDir::setCurrent(name);
+    writeCatalogueFolder();
+    QDir::setCurrent(here);
+}
+
+QString absolute(const QString &name)
+{
+    return QDir(name).canonicalPath();
+}
+
+// Answers the folder choosers the program opens, one answer each, as a user
+// at the keyboard does: a folder typed and Enter, or Escape for an empty
+// answer. Keeps the folder each chooser opened at.
+class ChooserAnswers : public QObject {
+public:
+    explicit ChooserAnswers(QStringList answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, &ChooserAnswers::answer);
+        m_timer.start();
+    }
+
+    QStringList openedAt;
+    QStringList titles;
+
+private:
+    void answer()
+    {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!chooser || !chooser->isVisible() || chooser->property("answered").toBool() || m_answers.isEmpty())
+            return;
+        chooser->setProperty("answered", true);
+        openedAt.append(chooser->directory().canonicalPath());
+        titles.append(chooser->windowTitle());
+        const QString folder = m_answers.takeFirst();
+        auto *typed = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (folder.isEmpty() || !typed) {
+            QTest::keyClick(chooser, Qt::Key_Escape);
+            return;
+        }
+        typed->setFocus();
+        typed->setText(folder);
+        QTest::keyClick(typed, Qt::Key_Return);
+    }
+
+    QStringList m_answers;
+    QTimer m_timer;
+};
+
+QString lastFolder()
+{
+    return QSettings(QStringLiteral("orbelo"), QStringLiteral("orbelo")).value(startup::lastFolderKey()).toString();
+}
+
+void setLastFolder(const QString &folder)
+{
+    QSettings(QStringLiteral("orbelo"), QStringLiteral("orbelo")).setValue(startup::lastFolderKey(), folder);
+}
+
 } // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
 
+    // The settings of these tests, apart from the user's.
+    QTemporaryDir m_settings;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+
+    // ---- the catalogue folder ---------------------------------------------
+
+    void withoutADisplayTheProgramSaysWhatToDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no argument") << QStringList{};
+        QTest::newRow("a catalogue folder") << QStringList{QStringLiteral(ORBELO_EXAMPLES_DIR)};
+    }
+
+    void withoutADisplayTheProgramSaysWhatToDo()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORBELO), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        // Ended by itself, not aborted by Qt.
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), startup::kNoDisplay);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        for (const char *part : {"non c'è uno schermo", "there is no display", "DISPLAY", "WAYLAND_DISPLAY", "Xvfb",
+                                 "html --out"})
+            QVERIFY2(said.contains(QString::fromUtf8(part)), qPrintable(said));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    void helpNeedsNoDisplay()
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORBELO), {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(program.readAllStandardOutput().startsWith("uso: orbelo [CARTELLA|FILE]"));
+    }
+
+    void theArgumentNamesTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("catalogueName");
+        QTest::newRow("a folder") << QStringLiteral("cat") << QStringLiteral("invio.dat");
+        QTest::newRow("a folder, ended by a slash") << QStringLiteral("cat/") << QStringLiteral("invio.dat");
+        QTest::newRow("the catalogue file") << QStringLiteral("cat/invio.dat") << QStringLiteral("invio.dat");
+        QTest::newRow("the catalogue in capitals") << QStringLiteral("cat/INVIO.DAT") << QStringLiteral("INVIO.DAT");
+        QTest::newRow("a folder holding INVIO.DAT") << QStringLiteral("cat") << QStringLiteral("INVIO.DAT");
+    }
+
+    void theArgumentNamesTheCatalogue()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, catalogueName);
+        ScratchDir dir;
+        writeCatalogueFolderIn(QStringLiteral("cat"));
+        if (catalogueName != QStringLiteral("invio.dat"))
+            QVERIFY(QDir(QStringLiteral("cat")).rename(QStringLiteral("invio.dat"), catalogueName));
+        const QString expected = absolute(QStringLiteral("cat"));
+        for (const QString &given : {argument, QDir::current().absoluteFilePath(argument)}) {
+            QDir::setCurrent(QString::fromStdString(dir.path().string()));
+            ReportLog log;
+            int status = -1;
+            QVERIFY(startup::enterCatalogueFolder({given}, status));
+            QCOMPARE(QDir::current().canonicalPath(), expected);
+            QCOMPARE(log.entries.size(), 0);
+            QCOMPARE(lastFolder(), QDir::currentPath());
+        }
+        ReportLog log;
+        ProgramWindows windows;
+        QVERIFY(windows.start());
+        QCOMPARE(log.entries.size(), 0);
+        QCOMPARE(Form1->cbtitoli->count(), 3);
+    }
+
+    void aWrongArgumentIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("nothing there") << QStringList{"manca"} << QStringLiteral("manca");
+        QTest::newRow("another file") << QStringList{"cat/area.dat"} << QStringLiteral("cat/area.dat");
+        QTest::newRow("two folders") << QStringList{"cat", "cat"} << QStringLiteral("al più un argomento");
+        QTest::newRow("INVIO.DAT beside invio.dat") << QStringList{"cat/INVIO.DAT"} << QStringLiteral("rinominare");
+    }
+
+    void aWrongArgumentIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        ScratchDir dir;
+        writeCatalogueFolderIn(QStringLiteral("cat"));
+        writeFile("cat/INVIO.DAT", "");
+        setLastFolder(QStringLiteral("/prima"));
+        const QString here = QDir::currentPath();
+        ReportLog log;
+        int status = -1;
+        QVERIFY(!startup::enterCatalogueFolder(arguments, status));
+        QCOMPARE(status, startup::kBadCommandLine);
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY2(log.notices().first().contains(named), qPrintable(log.notices().first()));
+        QCOMPARE(lastFolder(), QStringLiteral("/prima"));
+        // The program has not moved into the folder: nothing was opened.
+        QCOMPARE(QDir::currentPath(), here);
+    }
+
+    void aFolderHoldingTheCatalogueIsUsedWithoutAsking()
+    {
+        ScratchDir dir;
+        writeCatalogueFolder();
+        std::filesystem::rename("invio.dat", "Invio.Dat");
+        ChooserAnswers answers({QString()});
+        int status = -1;
+        QVERIFY(startup::enterCatalogueFolder({}, status));
+        QCOMPARE(answers.openedAt, QStringList());
+        QCOMPARE(QDir::current().canonicalPath(), absolute(QStringLiteral(".")));
+        QCOMPARE(lastFolder(), QDir::currentPath());
+    }
+
+    void withoutTheCatalogueHereTheChooserOpensAtTheLastFolder()
+    {
+        ScratchDir dir;
+        // The sample catalogue, as the menu entry finds it.
+        QDir().mkdir(QStringLiteral("esempio"));
+        for (const auto &entry : std::filesystem::directory_iterator(ORBELO_EXAMPLES_DIR))
+            std::filesystem::copy(entry.path(), std::filesystem::path("esempio") / entry.path().filename());
+        QDir().mkdir(QStringLiteral("prima"));
+        const QString prima = absolute(QStringLiteral("prima"));
+        const QString esempio = absolute(QStringLiteral("esempio"));
+        setLastFolder(prima);
+        ReportLog log;
+        ChooserAnswers answers({esempio});
+        int status = -1;
+        QVERIFY(startup::enterCatalogueFolder({}, status));
+        QCOMPARE(answers.openedAt, QStringList{prima});
+        QVERIFY(answers.titles.first().contains(QStringLiteral("scegliere la cartella")));
+        QCOMPARE(QDir::current().canonicalPath(), esempio);
+        QCOMPARE(lastFolder(), QDir::currentPath());
+        ProgramWindows windows;
+        QVERIFY(windows.start());
+        QCOMPARE(log.entries.size(), 0);
+        QVERIFY(Form1->cbtitoli->count() > 0);
+        QVERIFY(Form1->isVisible());
+    }
+
+    void aChosenFolderWithoutTheCatalogueIsAskedForAgain()
+    {
+        ScratchDir dir;
+        QDir().mkdir(QStringLiteral("vuota"));
+        writeCatalogueFolderIn(QStringLiteral("cat"));
+        // A last folder that is gone opens the chooser at the home folder.
+        setLastFolder(absolute(QStringLiteral(".")) + QStringLiteral("/sparita"));
+        const QString vuota = absolute(QStringLiteral("vuota"));
+        const QString cat = absolute(QStringLiteral("cat"));
+        ReportLog log;
+        ChooserAnswers answers({vuota, cat});
+        int status = -1;
+        QVERIFY(startup::enterCatalogueFolder({}, status));
+        QCOMPARE(answers.openedAt, (QStringList{QDir::home().canonicalPath(), vuota}));
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(vuota));
+        QCOMPARE(QDir::current().canonicalPath(), cat);
+    }
+
+    void cancellingTheChooserEndsTheProgram()
+    {
+        ScratchDir dir;
+        QDir().mkdir(QStringLiteral("prima"));
+        setLastFolder(absolute(QStringLiteral("prima")));
+        const QString here = QDir::currentPath();
+        ReportLog log;
+        ChooserAnswers answers({QString()});
+        int status = -1;
+        QVERIFY(!startup::enterCatalogueFolder({}, status));
+        QCOMPARE(status, 0);
+        QCOMPARE(answers.openedAt.size(), 1);
+        QCOMPARE(log.entries.size(), 0);
+        QCOMPARE(QDir::currentPath(), here);
+        QCOMPARE(lastFolder(), absolute(QStringLiteral("prima")));
+    }
+
+    void aFolderWithTheCatalogueButNotTheOtherFilesEndsAsBefore()
+    {
+        ScratchDir dir;
+        writeCatalogueFolderIn(QStringLiteral("cat"));
+        std::filesystem::remove("cat/strum.dat");
+        ReportLog log;
+        int status = -1;
+        QVERIFY(startup::enterCatalogueFolder({QStringLiteral("cat")}, status));
+        ProgramWindows windows;
+        QVERIFY(windows.start());
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(QStringLiteral("strum.dat")));
+        QVERIFY(!Form1->isVisible());
+    }
+
+    // ---- the windows --------------------------------------------------------
+
     void startsWithTheTitlesAndEmptyLists()
     {
         ScratchDir dir;
