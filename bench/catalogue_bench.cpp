@@ -1,103 +1,325 @@
-// Times the title index (reading the titles and filling the title box) and
-// the pick of the last title, against a raw scan of the same bytes (reading
-// them and counting CRs with memchr), in one run on one large catalogue.
-//   catalogue_bench [UNITS]       (default 100000)
+// Times what a user waits for in the windows, on generated catalogues of
+// several sizes side by side, each step next to the limit it is measured
+// against in the same run:
+//   title index (titles read, title box filled)  against an mmap of the file
+//                                                 counting its marker bytes
+//                                                 (and a plain read() of it)
+//   pick of the first, middle and last unit      against 1 ms, whatever the size
+//     (in-process: setting the entry and running the pick, as the keyboard does)
+//   Enter on the last title in the open list     against the same on 9 units
+//   start of the program as a process until the  against the same on 9 units
+//     title list is filled
+//   replace (the writer alone)                    against cp + fsync + rename
+//                                                 + cp to temp.tmp
+// Each figure is the median of a few runs.
+//   catalogue_bench [--csv FILE] [UNITS...]       (default 10000 100000 1000000)
 #include "benchtiming.h"
 #include "cataloguegenerator.h"
 #include "combobox.h"
-#include "edit.h"
 #include "errorreport.h"
+#include "fieldbinding.h"
+#include "recordwriter.h"
 #include "tform1.h"
 #include "tform2.h"
 #include "tform3.h"
-#include "recordwriter.h"
-#include "titleindex.h"
-#include "fieldbinding.h"
 #include "unitformat.h"
 #include "unitroutines.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The floor of any title scan: the file mapped and its marker bytes counted.
+long long mappedMarkerCount(const char *path)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return -1;
+    long long count = 0;
+    const char *p = static_cast<const char *>(map);
+    const char *end = p + size;
+    while ((p = static_cast<const char *>(std::memchr(p, unitfile::kMarker, static_cast<std::size_t>(end - p))))) {
+        ++count;
+        ++p;
+    }
+    ::munmap(map, size);
+    return count;
+}
+
+// read() of the whole file in 1 MiB blocks, nothing else.
+long long plainRead(const char *path)
+{
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    std::vector<char> buffer(1 << 20);
+    long long total = 0;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        total += n;
+    ::close(fd);
+    return total;
+}
+
+void shell(const char *command)
+{
+    if (std::system(command) != 0)
+        std::fprintf(stderr, "failed: %s\n", command);
+}
+
+template <typename Ready>
+void waitFor(Ready ready, const char *what)
+{
+    if (!QTest::qWaitFor(ready, 60000))
+        std::fprintf(stderr, "never came: %s\n", what);
+}
+
+struct Windows {
+    Windows()
+    {
+        Form1 = new TForm1;
+        Form3 = new TForm3(Form1);
+        Form2 = new TForm2(Form1);
+    }
+    ~Windows()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+    }
+    Windows(const Windows &) = delete;
+    Windows &operator=(const Windows &) = delete;
+};
+
+// A start of the program as a process: the benchmark runs itself in the
+// catalogue's folder, making the windows as the program does and ending when
+// the title list is filled and shown.
+int startOnce(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    Windows windows;
+    Form1->show();
+    Form1->activateWindow();
+    waitFor([] { return Form1->activated(); }, "activation");
+    QApplication::processEvents();
+    return Form1->cbtitoli->count() > 0 ? 0 : 1;
+}
+
+const char *self = nullptr;
+
+// From starting the process to its end, the title list filled.
+double startTime(const fs::path &folder)
+{
+    return millisecondsOf([&folder] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(folder.c_str()) == 0)
+                ::execl(self, self, "--start-once", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "a start in %s failed\n", folder.c_str());
+    }, 5);
+}
+
+// The open list, End, then Enter: from the key to the unit on screen.
+double enterOnLastTime()
+{
+    Windows windows;
+    Form1->show();
+    Form1->activateWindow();
+    waitFor([] { return Form1->activated(); }, "activation");
+    ComboBox *box = Form1->cbtitoli;
+    return millisecondsOf([box] {
+        box->setFocus();
+        box->setItemIndex(0);
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        waitFor([view] { return view->isVisible(); }, "the open list");
+        QTest::keyClick(view, Qt::Key_End);
+        QTest::keyClick(view, Qt::Key_Return);
+        waitFor([view] { return !view->isVisible(); }, "the list closed");
+        QApplication::processEvents();
+    });
+}
+
+double pickTime(int k)
+{
+    return millisecondsOf([k] {
+        Form1->cbtitoli->setItemIndex(k);
+        Form1->cbtitoliClick();
+    });
+}
+
+struct Row {
+    const char *label;
+    const char *goal;
+    std::map<int, double> value;
+    std::map<int, double> limit;
+    double most = 0; // the largest ratio to the limit the goal allows; 0: none
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    const int units = argc > 1 ? std::atoi(argv[1]) : 100000;
-
-    const auto dir = std::filesystem::temp_directory_path() / "orbelo-bench";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    generateCatalogue("invio.dat", units);
-    const auto bytes = std::filesystem::file_size("invio.dat");
-
     // A report would wait for a click on its message box: print it instead.
     errorreport::setSink([](errorreport::Kind, const QString &text) {
         std::fprintf(stderr, "report: %s\n", text.toUtf8().constData());
     });
-    Form1 = new TForm1;
-    Form3 = new TForm3(Form1);
-    Form2 = new TForm2(Form1);
+    if (argc > 1 && std::strcmp(argv[1], "--start-once") == 0)
+        return startOnce(argc, argv);
+    static const std::string program = fs::canonical("/proc/self/exe").string();
+    self = program.c_str();
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    std::string csv;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--csv") == 0 && i + 1 < argc)
+            csv = argv[++i];
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
 
-    long long lines = 0;
-    const double raw = millisecondsOf([&] { lines = rawScan("invio.dat"); });
-    const double titles = millisecondsOf([] { caricatitoli(); });
-    const double titlesOnly = millisecondsOf([] {
-        std::vector<std::string> t;
-        unitfile::readTitles("invio.dat", t);
-    });
-    const int last = Form1->cbtitoli->count() - 1;
-    const double pick = millisecondsOf([last] {
-        Form1->cbtitoli->setItemIndex(last);
-        Form1->cbtitoliClick();
-    });
+    const fs::path base = fs::temp_directory_path() / "orbelo-bench";
+    fs::remove_all(base);
+    const fs::path small = base / "sample";
+    fs::create_directories(small);
+    for (const auto &entry : fs::directory_iterator(ORBELO_EXAMPLES_DIR))
+        fs::copy_file(entry.path(), small / entry.path().filename());
 
-    // Replacing a unit in the middle, as Save does, against a plain copy.
-    const int middle = units / 2;
-    Form1->cbtitoli->setItemIndex(middle);
-    Form1->cbtitoliClick();
-    const unitfile::Unit unit = fieldbinding::gather(*Form1, *Form3);
-    const double copy = millisecondsOf([] {
-        if (std::system("cp invio.dat copia.dat") != 0)
-            std::fprintf(stderr, "cp failed\n");
-    }, 5);
-    const double copySynced = millisecondsOf([] {
-        if (std::system("cp invio.dat copia.dat && sync copia.dat") != 0)
-            std::fprintf(stderr, "cp failed\n");
-    }, 5);
-    // The writer alone; a whole Save below also checks the unit is still the one loaded.
-    const double replace = millisecondsOf([&] { unitfile::writeRecord(middle, "invio.dat", unit); }, 5);
-    // The unit is opened again, as a user would after it changed under her.
-    Form1->cbtitoli->setItemIndex(middle);
-    Form1->cbtitoliClick();
-    const QString title = Form1->cbtitoli->item(middle);
-    const double save = millisecondsOf([&title] {
-        Form1->cbtitoli->setText(title);
-        Form1->sbsalvaClick();
-    }, 5);
+    // The nine-unit sample: what the large catalogues are measured against.
+    fs::current_path(small);
+    startTime(small); // the program's own files in the system's cache, as for any later start
+    const double smallStart = startTime(small);
+    const double smallEnter = enterOnLastTime();
 
-    std::printf("catalogue: %d units, %.1f MB, %lld lines\n", units, bytes / 1e6, lines);
-    std::printf("raw scan (read + memchr CR):   %8.2f ms\n", raw);
-    std::printf("title index (titles + box):    %8.2f ms   %.2f x raw scan\n", titles, titles / raw);
-    std::printf("  of which reading the titles: %8.2f ms   %.2f x raw scan\n", titlesOnly, titlesOnly / raw);
-    std::printf("pick of the last title:        %8.2f ms   %.2f x raw scan\n", pick, pick / raw);
-    std::printf("cp of the catalogue:           %8.2f ms\n", copy);
-    std::printf("cp, then sync of the copy:     %8.2f ms\n", copySynced);
-    std::printf("replace of unit %d:        %8.2f ms   %.2f x cp, %.2f x cp with sync\n", middle, replace,
-                replace / copy, replace / copySynced);
-    std::printf("whole Save (replace + titles): %8.2f ms\n", save);
-    std::printf("check: %d titles, last shown: %s\n", Form1->cbtitoli->count(),
-                Form1->cbtitoli->text().toUtf8().constData());
+    Row index{"title index (titles + box)", "<= 1.5 x min(mmap count, read)", {}, {}, 1.5};
+    Row readRow{"  read() against the mmap count", "(for comparison)", {}, {}, 0};
+    Row first{"pick of the first unit", "<= 1 ms", {}, {}, 1.0};
+    Row middle{"pick of the middle unit", "<= 1 ms", {}, {}, 1.0};
+    Row last{"pick of the last unit", "<= 1 ms", {}, {}, 1.0};
+    Row enter{"Enter on the last title, window", "<= 1.3 x 9 units", {}, {}, 1.3};
+    Row start{"start to filled list, process", "<= 1.3 x 9 units", {}, {}, 1.3};
+    Row replace{"replace (Save's writer)", "<= 1.1 x floor", {}, {}, 1.1};
+    std::map<int, double> megabytes;
 
-    delete Form1;
-    std::filesystem::current_path(dir.parent_path());
-    std::filesystem::remove_all(dir);
+    for (const int units : sizes) {
+        const fs::path dir = base / std::to_string(units);
+        fs::create_directories(dir);
+        for (const auto &entry : fs::directory_iterator(small)) {
+            if (entry.path().filename() != "invio.dat")
+                fs::copy_file(entry.path(), dir / entry.path().filename());
+        }
+        fs::current_path(dir);
+        generateCatalogue("invio.dat", units);
+        megabytes[units] = static_cast<double>(fs::file_size("invio.dat")) / 1e6;
+        const int repeats = units >= 1000000 ? 3 : 7;
+
+        long long markers = 0;
+        index.limit[units] = millisecondsOf([&markers] { markers = mappedMarkerCount("invio.dat"); }, repeats);
+        if (markers != units)
+            std::fprintf(stderr, "the mapped count found %lld markers\n", markers);
+        readRow.value[units] = millisecondsOf([] { plainRead("invio.dat"); }, repeats);
+        readRow.limit[units] = index.limit[units];
+        // Where mapping costs more than reading (page faults are dear on some
+        // machines), the title index is held to the quicker of the two.
+        index.limit[units] = std::min(index.limit[units], readRow.value[units]);
+        {
+            Windows windows;
+            index.value[units] = millisecondsOf([] { caricatitoli(); }, repeats);
+            const int count = Form1->cbtitoli->count();
+            first.value[units] = pickTime(0);
+            middle.value[units] = pickTime(count / 2);
+            last.value[units] = pickTime(count - 1);
+            first.limit[units] = middle.limit[units] = last.limit[units] = 1.0;
+        }
+        enter.value[units] = enterOnLastTime();
+        enter.limit[units] = smallEnter;
+        start.value[units] = startTime(dir);
+        start.limit[units] = smallStart;
+
+        {
+            Windows windows;
+            caricatitoli();
+            const int k = Form1->cbtitoli->count() / 2;
+            Form1->cbtitoli->setItemIndex(k);
+            Form1->cbtitoliClick();
+            const unitfile::Unit unit = fieldbinding::gather(*Form1, *Form3);
+            replace.limit[units] = millisecondsOf([] {
+                shell("cp invio.dat copia.new && sync copia.new && mv copia.new copia.dat && cp copia.dat copia.tmp");
+            }, repeats);
+            replace.value[units] = millisecondsOf([&] { unitfile::writeRecord(k, "invio.dat", unit); }, repeats);
+        }
+        fs::current_path(base);
+        fs::remove_all(dir);
+    }
+
+    std::printf("%-34s", "catalogue");
+    for (const int units : sizes)
+        std::printf(" | %9d units %6.0f MB      ", units, megabytes[units]);
+    std::printf(" | goal\n");
+    const auto print = [&](const Row &row) {
+        std::printf("%-34s", row.label);
+        for (const int units : sizes) {
+            const double value = row.value.at(units);
+            const double limit = row.limit.at(units);
+            std::printf(" | %9.2f ms (limit %8.2f) %5.2fx", value, limit, value / limit);
+        }
+        bool met = true;
+        for (const int units : sizes)
+            met = met && row.value.at(units) <= row.most * row.limit.at(units);
+        std::printf(" | %s%s\n", row.goal, row.most > 0 ? (met ? "  met" : "  NOT MET") : "");
+    };
+    for (const Row *row : {&index, &readRow, &first, &middle, &last, &enter, &start, &replace})
+        print(*row);
+    std::printf("9-unit sample: start %.2f ms, Enter on the last title %.2f ms\n", smallStart, smallEnter);
+
+    if (!csv.empty()) {
+        if (std::FILE *out = std::fopen(csv.c_str(), "w")) {
+            std::fprintf(out, "step,units,megabytes,ms,limit_ms\n");
+            for (const Row *row : {&index, &readRow, &first, &middle, &last, &enter, &start, &replace}) {
+                for (const int units : sizes)
+                    std::fprintf(out, "\"%s\",%d,%.1f,%.3f,%.3f\n", row->label, units, megabytes[units],
+                                 row->value.at(units), row->limit.at(units));
+            }
+            std::fclose(out);
+        }
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(base);
     return 0;
 }
