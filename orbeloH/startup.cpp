@@ -45,9 +45,9 @@ bool refuse(const QString &message, int &status)
     return false;
 }
 
-// The program's settings, kept apart from the application name that
-// captions its reports.
-const QString kSettingsName = QStringLiteral("orbelo");
+// The program's one settings file, kept apart from the application name
+// that captions its reports.
+const QString kSettingsName = QStringLiteral("Orbelo");
 
 // Asks for the catalogue's folder until the user picks one that holds it or
 // gives up; an empty string means they gave up.

@@ -16,7 +16,8 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     clang libclang-rt-14-dev \
     chromium \
     xvfb xauth x11-apps imagemagick dbus poppler-utils \
-    at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
+    at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool \
+    file lintian desktop-file-utils appstream man-db
 # Node.js and npm drive Chromium in the web catalogue's browser test; a
 # Node.js installed otherwise, with its own npm, is kept.
 if ! command -v npm >/dev/null 2>&1; then

@@ -89,12 +89,12 @@ private:
 
 QString lastFolder()
 {
-    return QSettings(QStringLiteral("orbelo"), QStringLiteral("orbelo")).value(startup::lastFolderKey()).toString();
+    return QSettings(QStringLiteral("Orbelo"), QStringLiteral("Orbelo")).value(startup::lastFolderKey()).toString();
 }
 
 void setLastFolder(const QString &folder)
 {
-    QSettings(QStringLiteral("orbelo"), QStringLiteral("orbelo")).setValue(startup::lastFolderKey(), folder);
+    QSettings(QStringLiteral("Orbelo"), QStringLiteral("Orbelo")).setValue(startup::lastFolderKey(), folder);
 }
 
 } // namespace
