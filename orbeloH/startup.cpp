@@ -60,9 +60,9 @@ QString chooseFolder(QString startAt)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca &in:"));
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
         dialog.setLabelText(QFileDialog::FileName, QStringLiteral("&Cartella:"));
-        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("&Mostra:"));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Mostra:"));
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Apri"));
         dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
         dialog.setAccessibleDescription(
