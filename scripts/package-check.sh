@@ -13,6 +13,12 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
+for tool in cpack dpkg-buildflags file desktop-file-validate appstreamcli lintian man; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "package-check: $tool is missing (sh scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
 
 # Built as Debian builds its packages: optimised, with its hardening flags
 # (all of them, bindings resolved at start included).
@@ -43,11 +49,12 @@ dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/orbelo.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.orbelo.Orbelo.metainfo.xml"
 
-# lintian: errors fail the check, warnings are listed.
-lintian --info --display-level ">=warning" "$deb" >"$work/lintian.txt" 2>&1 || true
-if grep -q '^E:' "$work/lintian.txt"; then
+# lintian: errors (or lintian failing) fail the check, warnings are listed.
+status=0
+lintian --info --display-level ">=warning" "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || grep -q '^E:' "$work/lintian.txt"; then
     cat "$work/lintian.txt"
-    echo "lintian found errors" >&2
+    echo "lintian found errors (status $status)" >&2
     exit 1
 fi
 if grep -q '^W:' "$work/lintian.txt"; then
