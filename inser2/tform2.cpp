@@ -3,6 +3,7 @@
 #include "controlplacement.h"
 #include "memo.h"
 #include "windowstyle.h"
+#include "zoom.h"
 
 TForm2 *Form2 = nullptr;
 
@@ -17,4 +18,5 @@ TForm2::TForm2(QWidget *parent) : DialogWindow(parent)
     Memo1->setAccessibleName(QStringLiteral("Istruzioni per l'uso del programma"));
     controlplacement::applyTabOrder(this);
     Memo1->setFocus();
+    zoom::attach(this);
 }

@@ -11,6 +11,7 @@
 #include "radiogroup.h"
 #include "speedbutton.h"
 #include "windowstyle.h"
+#include "zoom.h"
 
 TForm3 *Form3 = nullptr;
 
@@ -81,6 +82,7 @@ TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
     auto *accelerators = new Accelerators(this);
     accelerators->add(SpeedButton2);
     connect(SpeedButton2, &SpeedButton::clicked, this, [this] { errorreport::guard([this] { SpeedButton2Click(); }); });
+    zoom::attach(this);
 }
 
 void TForm3::SpeedButton2Click()

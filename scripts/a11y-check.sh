@@ -1,8 +1,10 @@
 #!/bin/sh
 # Starts the program on the sample catalogue on a virtual display with the
-# accessibility bus, picks the first title with the keyboard and prints the
-# accessibility tree a screen reader reads; then opens the instructions with
-# Alt+L and prints their window too.
+# accessibility bus and shows, over that bus, what a screen reader learns:
+# the drop-down of the title box taking the focus, a title picked with the
+# keyboard, the whole tree of the main window with its lists and values,
+# the narrative read line by line with the arrow keys, and the instructions
+# opened with Alt+L.
 #   scripts/a11y-check.sh [build-dir]
 set -eu
 cd "$(dirname "$0")/.."
@@ -17,12 +19,35 @@ exec dbus-run-session -- sh -c '
     (cd examples && exec ../'"$build"'/orbeloH/orbelo) &
     app=$!
     sleep 3
+    tree() { /usr/bin/python3 scripts/a11y-tree.py "$@" || true; }
+    step() { echo; echo "== $1"; }
+
+    step "Alt+Down on the title box: the list takes the focus"
+    xdotool key alt+Down
+    sleep 1
+    tree focus
+    step "Down, Return: the second title is picked"
+    xdotool key Down Return
+    sleep 1
+    tree focus
+    step "The main window as a reader sees it"
+    tree
+    step "The narrative, read with the arrow keys"
+    tree grab "Narrazione descrittiva"
+    sleep 1
+    tree focus
     xdotool key Down
     sleep 1
-    /usr/bin/python3 scripts/a11y-tree.py Tessivo || true
-    echo
+    tree focus
+    xdotool key ctrl+End
+    sleep 1
+    tree focus
+    step "Alt+L: the instructions"
     xdotool key alt+l
     sleep 1
-    /usr/bin/python3 scripts/a11y-tree.py Tessivo | sed -n "/Istruzioni/,\$p" || true
+    tree | sed -n "/Istruzioni/,\$p"
+    xdotool key Down Down
+    sleep 1
+    tree focus
     kill $app $xvfb 2>/dev/null || true
 '

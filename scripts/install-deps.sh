@@ -10,7 +10,7 @@ fi
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake make g++ \
-    qt6-base-dev qt6-base-dev-tools libgl-dev \
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev \
     libgtest-dev nlohmann-json3-dev \
     fonts-liberation2 fonts-dejavu-core \
     clang libclang-rt-14-dev \

@@ -10,14 +10,31 @@
 #include "programwindows.h"
 #include "radiogroup.h"
 #include "scratchdir.h"
+#include "speedbutton.h"
+#include "zoom.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCompleter>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
+#include <QTextCursor>
 
+#ifdef ORBELO_ACCESSIBILITY_SWITCH
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#endif
+
+#include <cmath>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -55,6 +72,91 @@ void type(QWidget *widget, const QString &text)
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// What the program tells a screen reader while it runs: the events Qt would
+// hand to the platform's accessibility bus.
+class AccessibleEvents {
+public:
+    struct Event {
+        QAccessible::Event type;
+        QPointer<QObject> object;
+        int child;
+    };
+
+    AccessibleEvents()
+    {
+#ifdef ORBELO_ACCESSIBILITY_SWITCH
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(true);
+#endif
+        log().clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            log().append({event->type(), event->object(), event->child()});
+        });
+    }
+    ~AccessibleEvents()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+#ifdef ORBELO_ACCESSIBILITY_SWITCH
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(false);
+#endif
+    }
+
+    // Qt sends them only while accessibility is on.
+    static bool available() { return QAccessible::isActive(); }
+
+    void clear() { log().clear(); }
+    QList<Event> of(const QList<QAccessible::Event> &types) const
+    {
+        QList<Event> out;
+        for (const Event &e : log()) {
+            if (types.contains(e.type))
+                out.append(e);
+        }
+        return out;
+    }
+
+private:
+    static QList<Event> &log()
+    {
+        static QList<Event> events;
+        return events;
+    }
+};
+
+// The changes of text a reader hears of in a combo box.
+QList<AccessibleEvents::Event> textChangesOf(const AccessibleEvents &events, ComboBox *box)
+{
+    QList<AccessibleEvents::Event> out;
+    for (const auto &e : events.of({QAccessible::TextInserted, QAccessible::TextRemoved, QAccessible::TextUpdated})) {
+        if (e.object == box || e.object == box->lineEdit())
+            out.append(e);
+    }
+    return out;
+}
+
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Every control the design places in a window, with its place.
+std::map<QWidget *, QRect> placedControls(QWidget *window)
+{
+    std::map<QWidget *, QRect> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->property("placedByDesign").toBool())
+            out.emplace(w, w->geometry());
+    }
+    return out;
+}
+
+QRect zoomed(const QRect &r, int percent)
+{
+    const auto at = [percent](int v) { return static_cast<int>(std::lround(v * percent / 100.0)); };
+    return QRect(QPoint(at(r.left()), at(r.top())), QPoint(at(r.left() + r.width()) - 1, at(r.top() + r.height()) - 1));
 }
 
 } // namespace
@@ -214,6 +316,423 @@ private slots:
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"c"});
         QCOMPARE(QApplication::focusWidget(), Form1->cbtitoli);
         QCOMPARE(log.entries.size(), 0);
+    }
+
+    // ---- combo boxes: the list, its items and the text line -------------
+
+    void comboBoxesExposeTheirListAndTextLine_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("titles") << "cbtitoli" << "Titolo unit\u00E0" << 3 << "Contiamo le monete" << "Le monete d'oro";
+        QTest::newRow("handicap, empty") << "CBtiphand" << "Tipologia Handicap" << 0 << "" << "";
+        QTest::newRow("area, sorted") << "CBarea" << "Area di intervento" << 16 << "ABILITA' ARITMETICHE"
+                                      << "STRATEGIE DI RICERCA";
+        QTest::newRow("tools, as added") << "CBstrum" << "Strumenti significativi" << 13 << "Carta e penna"
+                                         << "Strumenti appositi";
+        QTest::newRow("ability, framed") << "CBabilita" << "Abilit\u00E0 che si vuole  stimolare/potenziare" << 34
+                                         << "Abilita aritmetiche di base (abbinamenti, contare, confronto ...)"
+                                         << "Valutazione temporale (adesso, prima, dopo, ieri...)";
+    }
+
+    void comboBoxesExposeTheirListAndTextLine()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, name);
+        QFETCH(int, entries);
+        ProgramWindows windows;
+        Form1->cbtitoli->setItems({"Contiamo le monete", "Leggo la spesa", "Le monete d'oro"});
+        Form1->show();
+        auto *combo = Form1->findChild<ComboBox *>(box);
+        QVERIFY(combo);
+        QAccessibleInterface *iface = accessibleOf(combo);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        // Nothing is chosen: the value is empty, not the caption again.
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(iface->childCount(), 2);
+
+        QAccessibleInterface *list = iface->child(0);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), name);
+        QCOMPARE(list->parent()->object(), combo);
+        QCOMPARE(iface->indexOfChild(list), 0);
+        QCOMPARE(list->childCount(), entries);
+        if (entries > 0) {
+            QAccessibleInterface *first = list->child(0);
+            QAccessibleInterface *last = list->child(entries - 1);
+            QCOMPARE(first->role(), QAccessible::ListItem);
+            QTEST(first->text(QAccessible::Name), "first");
+            QTEST(last->text(QAccessible::Name), "last");
+            QCOMPARE(list->indexOfChild(last), entries - 1);
+        }
+
+        QAccessibleInterface *line = iface->child(1);
+        QVERIFY(line);
+        QCOMPARE(line->object(), combo->lineEdit());
+        QCOMPARE(line->role(), QAccessible::EditableText);
+        QCOMPARE(line->text(QAccessible::Name), QString());
+        QCOMPARE(iface->indexOfChild(line), 1);
+
+        if (entries > 0) {
+            combo->setItemIndex(entries - 1);
+            QTEST(iface->text(QAccessible::Value), "last");
+        }
+    }
+
+    void openingTheDropDownMovesTheFocusIntoTheList()
+    {
+        ScratchDir dir;
+        ReportLog log;
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {}) +
+                                recordBytes(sampleFields("Leggo la spesa"), {}) +
+                                recordBytes(sampleFields("Le monete d'oro"), {})));
+        ComboBox *box = Form1->cbtitoli;
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        AccessibleEvents events;
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView *view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(QApplication::focusWidget(), view);
+        const bool heard = AccessibleEvents::available();
+        if (heard)
+            QTRY_VERIFY(!events.of({QAccessible::Focus}).isEmpty());
+        const auto focusOnList = [&] {
+            for (const auto &e : events.of({QAccessible::Focus})) {
+                if (e.object == view)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!heard || focusOnList());
+        QVERIFY(accessibleOf(box)->state().expanded);
+
+        // The highlight moves with the arrow keys and the focus follows it:
+        // from the first entry to the second of three.
+        events.clear();
+        QTest::keyClick(view, Qt::Key_Down);
+        if (heard)
+            QTRY_VERIFY(!events.of({QAccessible::Focus}).isEmpty());
+        QAccessibleInterface *focused = accessibleOf(box)->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->role(), QAccessible::ListItem);
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Leggo la spesa"));
+        QCOMPARE(focused->parent()->indexOfChild(focused) + 1, 2);
+        QCOMPARE(focused->parent()->childCount(), 3);
+
+        // Choosing says the new value once.
+        events.clear();
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_COMPARE(Form1->corrente(), 1);
+        if (heard)
+            QCOMPARE(textChangesOf(events, box).size(), 1);
+        QCOMPARE(log.entries.size(), 0);
+    }
+
+    void aPickChangesTheTitleTextOnce_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("first pick, from empty") << 1;
+        QTest::newRow("next pick, one title for another") << 2;
+        QTest::newRow("third pick") << 3;
+    }
+
+    void aPickChangesTheTitleTextOnce()
+    {
+        QFETCH(int, presses);
+        ScratchDir dir;
+        ReportLog log;
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) +
+                                recordBytes(sampleFields("Leggo la spesa"), {"b"}) +
+                                recordBytes(sampleFields("Le monete d'oro"), {"c"})));
+        ComboBox *box = Form1->cbtitoli;
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        AccessibleEvents events;
+        if (!AccessibleEvents::available())
+            QSKIP("Qt's accessibility events cannot be turned on here");
+        for (int i = 1; i <= presses; ++i) {
+            events.clear();
+            QTest::keyClick(box, Qt::Key_Down);
+            QTRY_COMPARE(Form1->corrente(), i - 1);
+            // The loader fills every other box too; the title box changes once.
+            const auto changes = textChangesOf(events, box);
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(changes.first().object.data(), box->lineEdit());
+        }
+        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{QString(QChar(u'a' + presses - 1))});
+        QCOMPARE(log.entries.size(), 0);
+    }
+
+    // ---- one-line boxes read as stored ----------------------------------
+
+    void oneLineBoxesReadTheirValueWhole_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("time, one digit") << "mesgh" << " 1" << " 1";
+        QTest::newRow("time, unfilled") << "mesgm" << "" << "  ";
+        QTest::newRow("time, full") << "messh" << "12" << "12";
+        QTest::newRow("days, placeholder typed") << "megc" << "_7_" << " 7 ";
+        QTest::newRow("hours, four digits") << "metl" << "1234" << "1234";
+        QTest::newRow("school code") << "Edit1" << "MIEE35102C" << "MIEE35102C";
+        QTest::newRow("one character") << "Edit2" << "X" << "X";
+        QTest::newRow("accented") << "lavoro" << "Cartellone perch\u00E9 s\u00EC" << "Cartellone perch\u00E9 s\u00EC";
+    }
+
+    void oneLineBoxesReadTheirValueWhole()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        ProgramWindows windows;
+        Form1->show();
+        auto *line = Form1->findChild<QLineEdit *>(box);
+        QVERIFY(line);
+        if (auto *mask = qobject_cast<MaskEdit *>(line))
+            mask->setText(text);
+        else
+            static_cast<Edit *>(line)->setText(text);
+        QAccessibleInterface *iface = accessibleOf(line);
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+        QCOMPARE(iface->text(QAccessible::Value), read);
+        QAccessibleTextInterface *chars = iface->textInterface();
+        QVERIFY(chars);
+        QCOMPARE(chars->characterCount(), read.size());
+        QCOMPARE(chars->text(0, chars->characterCount()), read);
+        QVERIFY(!chars->text(0, chars->characterCount()).contains(u'_'));
+        // The run of attributes at the last character holds it, so the
+        // reader reads that character too.
+        int start = -1;
+        int end = -1;
+        const int last = chars->characterCount() - 1;
+        chars->attributes(last, &start, &end);
+        QVERIFY2(start <= last && last < end, qPrintable(QStringLiteral("%1..%2").arg(start).arg(end)));
+        int lineStart = -1;
+        int lineEnd = -1;
+        QCOMPARE(chars->textAtOffset(last, QAccessible::LineBoundary, &lineStart, &lineEnd), read);
+    }
+
+    // ---- read-only multi-line boxes: a caret to read with ------------------
+
+    void readOnlyMultiLineBoxesAreReadLineByLine_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("narrative") << 1;
+        QTest::newRow("instructions, once shown") << 2;
+    }
+
+    void readOnlyMultiLineBoxesAreReadLineByLine()
+    {
+        QFETCH(int, window);
+        ScratchDir dir;
+        ReportLog log;
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {})));
+        Memo *memo = window == 1 ? Form1->Memo1 : Form2->Memo1;
+        if (window == 2)
+            memo->setReadOnly(true); // as the Readme command does
+        memo->setLines({"Prima riga", "Seconda riga", "Terza riga"});
+        QWidget *shown = memo->window();
+        shown->show();
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QAccessibleInterface *iface = accessibleOf(memo);
+        QVERIFY(iface->state().readOnly);
+        QAccessibleTextInterface *chars = iface->textInterface();
+        QVERIFY(chars);
+        AccessibleEvents events;
+        memo->moveCursor(QTextCursor::Start);
+        events.clear();
+        QTest::keyClick(memo, Qt::Key_Down);
+        QCOMPARE(memo->textCursor().blockNumber(), 1);
+        QVERIFY(!AccessibleEvents::available() || !events.of({QAccessible::TextCaretMoved}).isEmpty());
+        int start = -1;
+        int end = -1;
+        QCOMPARE(chars->textAtOffset(chars->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(),
+                 QStringLiteral("Seconda riga"));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo->textCursor().blockNumber(), 2);
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_PageDown);
+        QCOMPARE(memo->textCursor().blockNumber(), 2);
+        // Still nothing can be changed.
+        QTest::keyClicks(memo, "xyz");
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(memo->displayedLines(), QStringList({"Prima riga", "Seconda riga", "Terza riga"}));
+        // The attribute run at the last character holds it.
+        const int last = chars->characterCount() - 1;
+        chars->attributes(last, &start, &end);
+        QVERIFY(start <= last && last < end);
+    }
+
+    // ---- speed buttons: the accelerator as key binding --------------------
+
+    void speedButtonsTellTheirAccelerator_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Leggimi") << 1 << "SpeedButton4" << "Leggimi" << "Alt+L";
+        QTest::newRow("Esci") << 1 << "SpeedButton2" << "Esci" << "Alt+E";
+        QTest::newRow("Nuovo, hidden") << 1 << "SpeedButton3" << "Nuovo" << "Alt+N";
+        QTest::newRow("Salva, none") << 1 << "sbsalva" << "Salva" << "";
+        QTest::newRow("Ritorna") << 3 << "SpeedButton2" << "Ritorna" << "Alt+R";
+    }
+
+    void speedButtonsTellTheirAccelerator()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, button);
+        QFETCH(QString, keys);
+        ProgramWindows windows;
+        QWidget *w = window == 1 ? static_cast<QWidget *>(Form1) : static_cast<QWidget *>(Form3);
+        auto *b = w->findChild<SpeedButton *>(button);
+        QVERIFY(b);
+        QAccessibleInterface *iface = accessibleOf(b);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QTEST(iface->text(QAccessible::Name), "name");
+        QCOMPARE(iface->text(QAccessible::Accelerator), keys);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 keys.isEmpty() ? QStringList{} : QStringList{keys});
+        // Telling it takes no focus: the buttons stay out of the tab order.
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!iface->state().focusable);
+    }
+
+    // ---- reports --------------------------------------------------------
+
+    void reportsAreReadAsAlertsWithTheirWholeText_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("notice") << false << "Il programma non pu\u00F2 funzionare: nella cartella\n/tmp\nmancano questi file:\n\nstrum.dat";
+        QTest::newRow("error") << true << "File not found";
+    }
+
+    void reportsAreReadAsAlertsWithTheirWholeText()
+    {
+        QFETCH(bool, error);
+        QFETCH(QString, text);
+        QString role;
+        QString name;
+        QString whole;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = static_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QAccessibleInterface *iface = accessibleOf(box);
+            role = iface->role() == QAccessible::AlertMessage ? QStringLiteral("alert") : QStringLiteral("other");
+            name = iface->text(QAccessible::Name);
+            whole = iface->text(QAccessible::Description);
+            box->reject();
+        });
+        if (error)
+            errorreport::report(std::runtime_error(text.toStdString()));
+        else
+            errorreport::tell(text);
+        QCOMPARE(role, QStringLiteral("alert"));
+        QCOMPARE(name, QStringLiteral("Tessivo"));
+        QCOMPARE(whole, error ? errorreport::reportText(text) : text);
+    }
+
+    // ---- zoom -----------------------------------------------------------
+
+    void zoomScalesEveryWindowAsAWhole_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("125 %") << 1 << 125;
+        QTest::newRow("150 %") << 2 << 150;
+        QTest::newRow("200 %") << 4 << 200;
+        QTest::newRow("300 %, no further") << 10 << 300;
+    }
+
+    void zoomScalesEveryWindowAsAWhole()
+    {
+        QFETCH(int, presses);
+        QFETCH(int, percent);
+        ScratchDir dir;
+        writeProgramFolder(recordBytes(sampleFields("Contiamo le monete"), {}));
+        ReportLog log;
+        std::map<QWidget *, QRect> design;
+        std::map<QWidget *, QSize> sizes;
+        QSize mainSize;
+        {
+            ProgramWindows windows;
+            QCOMPARE(zoom::percent(), 100);
+            for (QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)})
+                sizes[w] = w->size();
+            mainSize = Form1->size();
+            for (QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)})
+                design.merge(placedControls(w));
+            QVERIFY(design.size() > 60);
+            QVERIFY(windows.start());
+            QVERIFY(QTest::qWaitForWindowActive(Form1));
+            // From whatever control has the focus: a text box keeps its typed
+            // keys, not these.
+            Form1->Edit5->setFocus();
+            for (int i = 0; i < presses; ++i)
+                QTest::keyClick(Form1->Edit5, Qt::Key_Plus, Qt::ControlModifier);
+            QCOMPARE(zoom::percent(), percent);
+            QCOMPARE(Form1->Edit5->text(), QString());
+            for (const auto &[control, place] : design) {
+                // A label may be wider, to show its caption whole.
+                if (qobject_cast<QLabel *>(control)) {
+                    QCOMPARE(control->pos(), zoomed(place, percent).topLeft());
+                    QCOMPARE(control->height(), zoomed(place, percent).height());
+                    QVERIFY(control->width() >= zoomed(place, percent).width());
+                } else {
+                    QCOMPARE(control->geometry(), zoomed(place, percent));
+                }
+            }
+            for (const auto &[window, size] : sizes)
+                QCOMPARE(window->size(), zoomed(QRect(QPoint(0, 0), size), percent).size());
+            const int pixels = static_cast<int>(std::floor(11 * percent / 100.0));
+            QCOMPARE(QFontInfo(Form1->Edit1->font()).pixelSize(), pixels);
+            QCOMPARE(Form3->rgcat->button(2)->font().pixelSize(), pixels);
+            QCOMPARE(Form2->Memo1->font().pixelSize(), pixels);
+            // Nothing is cut: every caption still fits its control.
+            for (auto *label : Form1->findChildren<QLabel *>())
+                QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+            for (auto *box : Form1->findChildren<CheckBox *>()) {
+                QApplication::sendPostedEvents();
+                QVERIFY2(box->sizeHint().width() <= box->width() + 1, qPrintable(box->objectName()));
+            }
+            // Kept for the next start.
+            QCOMPARE(QSettings(QStringLiteral("Orbelo"), QStringLiteral("Orbelo")).value("zoom/percent").toInt(),
+                     percent);
+        }
+        {
+            ProgramWindows windows;
+            QCOMPARE(Form1->size(), zoomed(QRect(QPoint(0, 0), mainSize), percent).size());
+            QCOMPARE(Form1->cbtitoli->geometry(), zoomed(QRect(6, 15, 256, 21), percent));
+            Form3->show();
+            Form3->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Form3));
+            Form3->nome->setFocus();
+            QTest::keyClick(Form3->nome, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(zoom::percent(), percent - 25);
+            QTest::keyClick(Form3->nome, Qt::Key_0, Qt::ControlModifier);
+            QCOMPARE(zoom::percent(), 100);
+            QCOMPARE(Form1->cbtitoli->geometry(), QRect(6, 15, 256, 21));
+            QCOMPARE(Form3->nome->geometry(), QRect(8, 32, 121, 21));
+            QTest::keyClick(Form3->nome, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(zoom::percent(), 100);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 
 // What the application reported while a test ran, instead of message boxes.
 class ReportLog {
@@ -44,6 +45,9 @@ inline void setUpApplication()
 #define ORBELO_GUI_TEST_MAIN(TestClass)                                                                      \
     int main(int argc, char *argv[])                                                                         \
     {                                                                                                        \
+        /* Settings (the zoom) of the user running the tests stay out of them. */                           \
+        QTemporaryDir settingsHome;                                                                          \
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());                                       \
         QApplication app(argc, argv);                                                                        \
         setUpApplication();                                                                                  \
         TestClass test;                                                                                      \

@@ -297,6 +297,57 @@ private slots:
         QCOMPARE(box->text(), expected);
     }
 
+    // The finder filters the entries for what the user types, and only then:
+    // a text or a selection set by the program (or a pick with the arrow keys)
+    // leaves it as it was, however many entries there are.
+    void comboFinderFiltersOnlyWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("index set") << "index";
+        QTest::newRow("text set") << "text";
+        QTest::newRow("list replaced") << "list";
+        QTest::newRow("arrow key pick") << "key";
+    }
+
+    void comboFinderFiltersOnlyWhatIsTyped()
+    {
+        QFETCH(QString, change);
+        auto *box = new ComboBox(newWindow(), "box", {10, 10, 200, 21}, 0);
+        box->enableTypeToFind();
+        box->setItems({"Alpha", "Beta", "Gamma", "Alfabeto"});
+        showAndActivate();
+        box->setFocus();
+        QTest::keyClicks(box, "al");
+        QCompleter *finder = box->completer();
+        QVERIFY(finder);
+        QCOMPARE(finder->completionPrefix(), QStringLiteral("al"));
+        QCOMPARE(finder->completionCount(), 2);
+        QTest::keyClick(finder->popup(), Qt::Key_Escape);
+        QTRY_VERIFY(!finder->popup()->isVisible());
+
+        QSignalSpy resets(finder->completionModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy layouts(finder->completionModel(), &QAbstractItemModel::layoutChanged);
+        if (change == "index")
+            box->setItemIndex(2);
+        else if (change == "text")
+            box->setText(QStringLiteral("Beta"));
+        else if (change == "list")
+            box->setItems({"Alpha", "Beta", "Gamma", "Alfabeto", "Delta"});
+        else
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(finder->completionPrefix(), QStringLiteral("al"));
+        if (change != "list")
+            QCOMPARE(resets.count() + layouts.count(), 0);
+
+        // Typing again finds in the list as it is now.
+        box->lineEdit()->clear();
+        QTest::keyClicks(box, "ta");
+        QCOMPARE(box->completer(), finder);
+        QCOMPARE(finder->completionPrefix(), QStringLiteral("ta"));
+        QTRY_VERIFY(finder->popup()->isVisible());
+        QCOMPARE(finder->completionCount(), change == "list" ? 2 : 1);
+    }
+
     void comboClearingTheListKeepsTheText()
     {
         auto *box = new ComboBox(newWindow(), "box", {10, 10, 200, 21}, 0);

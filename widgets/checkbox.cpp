@@ -18,7 +18,22 @@ CheckBox::CheckBox(QWidget *parent, const char *name, QRect geometry, const QStr
 
 bool CheckBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
-        fitCaption(this);
-    return QCheckBox::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Polish)
+        fit();
+    const bool handled = QCheckBox::event(event);
+    // Fitted again when the window's font or the box's width changes (zoom).
+    if ((type == QEvent::FontChange || type == QEvent::Resize) && testAttribute(Qt::WA_WState_Polished))
+        fit();
+    return handled;
+}
+
+// Not again for the font change the fitting itself makes.
+void CheckBox::fit()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    fitCaption(this);
+    m_fitting = false;
 }

@@ -21,4 +21,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    void fit();
+    bool m_fitting = false;
 };

@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QAccessible>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 
@@ -95,27 +96,84 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
 
 bool ComboBox::event(QEvent *event)
 {
-    // By now the window has given the box its name or its label: the text
-    // line inside, which a screen reader also enters, takes the same name.
+    // By now the window has given the box its name or its label: the
+    // drop-down list, which takes the focus while it is open, is announced
+    // by the same name. The text line inside stays unnamed, so an empty box
+    // reads as empty.
     if (event->type() == QEvent::Polish) {
         if (QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this))
-            lineEdit()->setAccessibleName(self->text(QAccessible::Name));
+            view()->setAccessibleName(self->text(QAccessible::Name));
     }
     return QComboBox::event(event);
 }
 
 void ComboBox::enableTypeToFind()
 {
-    auto *finder = new QCompleter(m_items, this);
-    finder->setCompletionMode(QCompleter::PopupCompletion);
-    finder->setFilterMode(Qt::MatchContains);
-    finder->setCaseSensitivity(Qt::CaseInsensitive);
-    finder->setMaxVisibleItems(12);
+    m_finder = new QCompleter(m_items, this);
+    m_finder->setCompletionMode(QCompleter::PopupCompletion);
+    m_finder->setFilterMode(Qt::MatchContains);
+    m_finder->setCaseSensitivity(Qt::CaseInsensitive);
+    m_finder->setMaxVisibleItems(12);
     // QComboBox turns a choice in the list into a pick of that entry.
-    setCompleter(finder);
-    if (auto *list = qobject_cast<QListView *>(finder->popup()))
+    setCompleter(m_finder);
+    if (auto *list = qobject_cast<QListView *>(m_finder->popup()))
         list->setUniformItemSizes(true);
+    // Typing brings the finder back; QLineEdit asks it to filter just after
+    // reporting the edit.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (m_finder && !lineEdit()->completer()) {
+            m_finder->setWidget(this);
+            lineEdit()->setCompleter(m_finder);
+        }
+    });
+    stopFinding();
 }
+
+// QComboBox has its finder filter every entry again for each text it puts
+// in the box (on 100,000 titles that is tens of milliseconds a pick): until
+// the user types again, the finder is left out.
+void ComboBox::stopFinding()
+{
+    if (!m_finder || !lineEdit()->completer())
+        return;
+    m_finder->popup()->hide();
+    lineEdit()->setCompleter(nullptr);
+}
+
+void ComboBox::setItemIndex(int index)
+{
+    stopFinding();
+    setCurrentIndex(index);
+}
+
+void ComboBox::showPopup()
+{
+    stopFinding();
+    QComboBox::showPopup();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        stopFinding();
+        break;
+    default:
+        break;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+#if QT_CONFIG(wheelevent)
+void ComboBox::wheelEvent(QWheelEvent *event)
+{
+    stopFinding();
+    QComboBox::wheelEvent(event);
+}
+#endif
 
 QString ComboBox::text() const
 {
@@ -131,6 +189,7 @@ void ComboBox::setText(const QString &text)
         if (picked == text)
             value = picked;
     }
+    stopFinding();
     m_value->set(value);
     lineEdit()->setCursorPosition(0);
 }
@@ -145,6 +204,7 @@ QString ComboBox::item(int index) const
 template <typename Change>
 void ComboBox::changeList(Change &&change)
 {
+    stopFinding();
     const QString text = this->text();
     const bool noneSelected = currentIndex() < 0;
     change();

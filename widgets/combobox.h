@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class ComboBoxItems;
+class QCompleter;
 class LineValue;
 
 // A one-line text box with a drop-down list. Typing never adds entries and
@@ -25,7 +26,8 @@ public:
 
     // Typing part of an entry (in any case, anywhere in it) offers the
     // matching entries in a list; choosing one there is a pick. Typing alone
-    // picks nothing and leaves the typed text as it is.
+    // picks nothing and leaves the typed text as it is. Only typing makes
+    // the list of matches be looked for again.
     void enableTypeToFind();
 
     // Empties the list; the text in the box stays.
@@ -38,19 +40,28 @@ public:
 
     // -1 means no entry is selected. Setting it raises no click().
     int itemIndex() const { return currentIndex(); }
-    void setItemIndex(int index) { setCurrentIndex(index); }
+    void setItemIndex(int index);
+
+    void showPopup() override;
 
 signals:
     void click();
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+#if QT_CONFIG(wheelevent)
+    void wheelEvent(QWheelEvent *event) override;
+#endif
 
 private:
+    void stopFinding();
+
     template <typename Change>
     void changeList(Change &&change);
 
     ComboBoxItems *m_items;
     LineValue *m_value;
+    QCompleter *m_finder = nullptr;
     Order m_order;
 };

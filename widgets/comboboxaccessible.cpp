@@ -56,6 +56,53 @@ QAccessible::State ComboBoxAccessible::state() const
     return s;
 }
 
+// As Qt's own combo boxes: the list first, then the text line.
+int ComboBoxAccessible::childCount() const
+{
+    return 2;
+}
+
+QAccessibleInterface *ComboBoxAccessible::child(int index) const
+{
+    if (index == 0 && comboBox()->view())
+        return QAccessible::queryAccessibleInterface(comboBox()->view());
+    if (index == 1)
+        return QAccessible::queryAccessibleInterface(comboBox()->lineEdit());
+    return nullptr;
+}
+
+int ComboBoxAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child)
+        return -1;
+    if (child->object() == comboBox()->view())
+        return 0;
+    if (child->object() == comboBox()->lineEdit())
+        return 1;
+    return -1;
+}
+
+QAccessibleInterface *ComboBoxAccessible::childAt(int x, int y) const
+{
+    QLineEdit *line = comboBox()->lineEdit();
+    const QRect onScreen(line->mapToGlobal(QPoint(0, 0)), line->size());
+    return onScreen.contains(x, y) ? child(1) : nullptr;
+}
+
+// While the list is open the reader follows its highlighted entry.
+QAccessibleInterface *ComboBoxAccessible::focusChild() const
+{
+    QAbstractItemView *list = comboBox()->view();
+    if (list && list->isVisible()) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list)) {
+            if (QAccessibleInterface *item = iface->focusChild())
+                return item;
+            return iface;
+        }
+    }
+    return nullptr;
+}
+
 QStringList ComboBoxAccessible::actionNames() const
 {
     return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();

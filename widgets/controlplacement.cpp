@@ -9,6 +9,7 @@
 namespace controlplacement {
 namespace {
 constexpr const char *kTabIndex = "tabIndex";
+constexpr const char *kPlaced = "placedByDesign";
 
 void collect(QWidget *parent, QList<QWidget *> &chain)
 {
@@ -33,6 +34,12 @@ void place(QWidget *control, const char *name, QRect geometry)
 {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
+    control->setProperty(kPlaced, true);
+}
+
+bool isPlaced(const QWidget *control)
+{
+    return control->property(kPlaced).toBool();
 }
 
 void setTabIndex(QWidget *control, int index)

@@ -9,6 +9,8 @@ class QWidget;
 namespace controlplacement {
 
 void place(QWidget *control, const char *name, QRect geometry);
+// The control was placed by the design (not laid out by its parent).
+bool isPlaced(const QWidget *control);
 
 // Position of a control in its parent's tab order (counted within the parent).
 void setTabIndex(QWidget *control, int index);

@@ -2,6 +2,7 @@
 
 #include "controlplacement.h"
 #include "linevalue.h"
+#include "textboxaccessible.h"
 #include "typing.h"
 
 #include <limits>
@@ -9,6 +10,7 @@
 Edit::Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly)
     : QLineEdit(parent), m_value(new LineValue(this))
 {
+    TextBoxAccessible::install();
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);
     // Catalogue lines have no length limit; the default cut at 32767 would lose data.

@@ -3,11 +3,44 @@
 #include "ansitext.h"
 #include "errors.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMessageBox>
 
 namespace errorreport {
 namespace {
+
+// A report is announced as an alert, its whole text with it, as soon as it
+// opens: a screen reader need not find the text inside the box.
+class ReportAccessible : public QAccessibleWidget {
+public:
+    explicit ReportAccessible(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const QMessageBox *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return box->windowTitle();
+        case QAccessible::Description:
+        case QAccessible::Value: {
+            QString all = box->text();
+            if (!box->informativeText().isEmpty())
+                all += u'\n' + box->informativeText();
+            return all;
+        }
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *reportFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QMessageBox"))
+        return new ReportAccessible(static_cast<QMessageBox *>(object));
+    return nullptr;
+}
 Sink &sink()
 {
     static Sink s;
@@ -20,6 +53,11 @@ void show(Kind kind, const QString &text)
         sink()(kind, text);
         return;
     }
+    static const bool accessible = [] {
+        QAccessible::installFactory(reportFactory);
+        return true;
+    }();
+    (void)accessible;
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning,
                     QCoreApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());

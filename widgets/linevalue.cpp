@@ -24,6 +24,10 @@ void LineValue::keep(const QString &whole, qsizetype restFrom)
 
 void LineValue::set(const QString &value)
 {
+    // Setting the text it holds again would tell a screen reader of a new
+    // text (a pick puts the title in the box before the unit is loaded).
+    if (value == this->value())
+        return;
     const qsizetype shown = longtext::shownLength(value, longtext::kShownInBox);
     if (shown == value.size()) {
         m_whole = QString();

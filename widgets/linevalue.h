@@ -14,7 +14,8 @@ class LineValue : public QObject {
 public:
     explicit LineValue(QLineEdit *box);
 
-    // Puts the value in the box; the cursor ends after the shown text.
+    // Puts the value in the box; the cursor ends after the shown text. The
+    // value the box already holds leaves it untouched.
     void set(const QString &value);
     // The box has just been given the shown start of whole by another way
     // (a pick in a list): the value is whole again.

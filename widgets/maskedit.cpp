@@ -1,6 +1,7 @@
 #include "maskedit.h"
 
 #include "controlplacement.h"
+#include "textboxaccessible.h"
 #include "typing.h"
 
 #include <QKeyEvent>
@@ -14,6 +15,7 @@ MaskEdit::MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabInd
                    bool readOnly)
     : QLineEdit(parent), m_positions(positions), m_value(positions, kUnfilled)
 {
+    TextBoxAccessible::install();
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);
     setReadOnly(readOnly);

@@ -72,6 +72,16 @@ bool Memo::event(QEvent *event)
     return claimTypedCharacter(event) || QPlainTextEdit::event(event);
 }
 
+// A read-only box keeps a keyboard caret, so that the arrow keys, PageDown
+// and Ctrl+End reach every line, and a screen reader reads them out; the
+// text still cannot be changed.
+void Memo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ReadOnlyChange && isReadOnly())
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPlainTextEdit::changeEvent(event);
+}
+
 void Memo::clearLines()
 {
     clear();

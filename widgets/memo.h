@@ -7,7 +7,8 @@
 // as the box displays them: a wrapped line counts once per displayed piece,
 // whether or not the window has been shown yet. A line too long to lay out
 // quickly is shown by its start and an ellipsis, and counts (and is given
-// back) as one whole line while it is not edited.
+// back) as one whole line while it is not edited. Read-only, it can still be
+// read with the keyboard's caret.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     qreal wrapWidth() const;

@@ -4,7 +4,8 @@
 
 // A push button with a picture left of its caption. It never takes the
 // keyboard focus; the letter after "&" in its caption is its accelerator
-// (see Accelerators), which works even while the button is hidden.
+// (see Accelerators), which works even while the button is hidden. Screen
+// readers are told it as the button's key binding ("Alt+L").
 class SpeedButton : public QToolButton {
     Q_OBJECT
 public:
