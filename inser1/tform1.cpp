@@ -13,6 +13,7 @@
 #include "memo.h"
 #include "speedbutton.h"
 #include "windowstyle.h"
+#include "zoom.h"
 
 #include <QEvent>
 #include <QShortcut>
@@ -30,6 +31,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     fillInitialLists();
     controlplacement::applyTabOrder(this);
     connectHandlers();
+    zoom::attach(this);
 
     // Polling works on network shares too, where change notices may not come.
     auto *follow = new QTimer(this);
