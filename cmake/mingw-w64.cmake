@@ -17,8 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # windows.h without its min and max macros, which std::min and std::max
-# would otherwise run into.
-set(CMAKE_CXX_FLAGS_INIT "-DNOMINMAX")
+# would otherwise run into. GCC 12 for mingw warns of overlapping copies
+# inside its own std::string code where none can happen (GCC bug 105329);
+# the Linux build keeps that warning.
+set(CMAKE_CXX_FLAGS_INIT "-DNOMINMAX -Wno-restrict")
 
 # The compiler's own run-time libraries are linked in, so that udtool.exe
 # runs on its own, without DLLs beside it.

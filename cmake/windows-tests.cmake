@@ -7,7 +7,12 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
-include(GoogleTest)
+
+# Under wine every process start costs a second or more: each test program
+# runs once, as one test, instead of once for each of its test cases.
+function(gtest_discover_tests target)
+    add_test(NAME ${target} COMMAND ${target})
+endfunction()
 
 # Header-only JSON for the udtool tests, taken from the build machine alone:
 # its folder holds nothing else that could shadow the target's headers.

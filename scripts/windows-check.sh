@@ -34,7 +34,7 @@ if [ "${1:-}" != "--no-tests" ]; then
     export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
     wineboot --init >/dev/null 2>&1 || true
     status=0
-    (cd "$dir" && ctest --output-on-failure --timeout 600) || status=$?
+    (cd "$dir" && ctest --output-on-failure --timeout 600 --parallel 2) || status=$?
     # The wine server ends by itself shortly after its last program.
     wineserver -w || true
     exit "$status"

@@ -2,7 +2,10 @@
 // part-way leaves behind.
 #include "cataloguelock.h"
 #include "errors.h"
+#include "filenames.h"
+#include "inputfile.h"
 #include "linereader.h"
+#include "outputfile.h"
 #include "unitformat.h"
 #include "recordreader.h"
 #include "recordwriter.h"
@@ -350,6 +353,33 @@ TEST(Replace, KeepsTheFilesPermissionsAndItsNameInCapitals)
 #endif
     save(-1, "Terza");
     EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}) + stored("Terza", {"n"}));
+}
+
+// Folders are named in any language: the path is UTF-8 text, which every
+// system call must take as such.
+TEST(Replace, ACatalogueInAFolderWithAnAccentedName)
+{
+    ScratchDir dir;
+    const std::string folder = "Unit\xC3\xA0 didattiche \xE2\x82\xAC";
+    const std::string path = folder + "/invio.dat";
+    fs::create_directory(unitfile::pathFromUtf8(folder));
+    {
+        unitfile::OutputFile out(path, unitfile::OutputFile::Mode::CreateNew);
+        out.write(kOne);
+        out.close();
+    }
+    unitfile::writeRecord(-1, path, unitFor("Due", {"n"}));
+    unitfile::writeRecord(0, path, unitFor("Prima", {"n"}));
+    unitfile::writeRecord(-1, path, unitFor("Terza", {"n"}));
+    const std::string expected = stored("Prima", {"n"}) + stored("Due", {"n"}) + stored("Terza", {"n"});
+    // temp.tmp keeps the content the replace left, beside the catalogue.
+    EXPECT_EQ(unitfile::readBytes(path, 0, expected.size() + 1), expected);
+    EXPECT_EQ(unitfile::readBytes(folder + "/temp.tmp", 0, expected.size()), stored("Prima", {"n"}) + stored("Due", {"n"}));
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(unitfile::pathFromUtf8(folder)))
+        names.push_back(unitfile::utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"invio.dat", "temp.tmp"}));
 }
 
 TEST(Replace, TheRecordKeepsItsPlaceForTitlesAndLoader)

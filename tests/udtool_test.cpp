@@ -32,10 +32,15 @@ struct ToolRun {
 };
 
 #ifdef _WIN32
-// The command interpreter there takes the tool's path with backslashes, and
-// its pipe is read as bytes, CR LF and all.
+// The command interpreter there takes the tool's path with backslashes, the
+// command line as wide characters (from the UTF-8 the tests write), and its
+// pipe is read as bytes, CR LF and all.
 const std::string kTool = fs::path(UDTOOL).make_preferred().string();
-FILE *startCommand(const std::string &command) { return _popen(command.c_str(), "rb"); }
+FILE *startCommand(const std::string &command)
+{
+    const std::u8string utf8(command.begin(), command.end());
+    return _wpopen(fs::path(utf8).c_str(), L"rb");
+}
 int finishCommand(FILE *pipe) { return _pclose(pipe); }
 #else
 const std::string kTool = UDTOOL;
@@ -612,6 +617,36 @@ TEST(Add, SeveralUnitsAreStoredWholeOrNotAtAll)
 }
 
 // ---- messages name the right thing ----------------------------------------
+
+// ---- paths -----------------------------------------------------------------
+
+// Folder and file names on the command line are UTF-8 on every system, and
+// reach the files they name.
+TEST(Paths, ACatalogueInAFolderWithAnAccentedName)
+{
+    ScratchDir dir;
+    const std::string folder = "Unit\xC3\xA0 \xE2\x82\xAC";
+    const fs::path where(std::u8string(folder.begin(), folder.end()));
+    fs::create_directory(where);
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "invio.dat", where / "invio.dat");
+    const std::string file = "\"" + folder + "/invio.dat\"";
+
+    const ToolRun listed = run("list " + file);
+    ASSERT_EQ(listed.status, 0) << readFile("udtool.err");
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 9);
+    writeFile("unit.json", firstUnit(run("export --format json " + file).out));
+    EXPECT_EQ(run("add --file " + file + " unit.json").status, 0) << readFile("udtool.err");
+    EXPECT_EQ(run("replace 1 --file " + file + " unit.json").status, 0) << readFile("udtool.err");
+    const std::string titles = run("list " + file).out;
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), '\n'), 10);
+    // The first unit, stored again as unit 1 and as the last one.
+    const std::string first = titles.substr(titles.find('\t'), titles.find('\n') - titles.find('\t') + 1);
+    EXPECT_NE(titles.find("\n1" + first), std::string::npos) << titles;
+    EXPECT_NE(titles.find("\n9" + first), std::string::npos) << titles;
+    EXPECT_TRUE(fs::exists(where / "temp.tmp"));
+    EXPECT_EQ(run("html --out \"" + folder + "/web\" " + file).status, 0) << readFile("udtool.err");
+    EXPECT_TRUE(fs::exists(where / "web" / "index.html"));
+}
 
 TEST(Messages, ACatalogueThatIsAFolderIsSaidToBeOne)
 {

@@ -6,6 +6,7 @@
 #include "cp1252.h"
 #include "errors.h"
 #include "fieldtable.h"
+#include "filenames.h"
 #include "unitformat.h"
 
 #include "failure.h"
@@ -444,8 +445,9 @@ public:
         for (int attempt = 0;; ++attempt) {
             char suffix[24];
             std::snprintf(suffix, sizeof suffix, ".udtool-%08x", static_cast<unsigned>(random()));
-            std::string name(1, '.');
-            name.append(target.filename().string()).append(suffix);
+            fs::path name(".");
+            name += target.filename();
+            name += suffix;
             const fs::path path = target.parent_path() / name;
             std::error_code ec;
             if (fs::create_directory(path, ec)) {
@@ -486,7 +488,11 @@ public:
     void write(const std::string &name, const std::string &text) const
     {
         errno = 0;
-        std::FILE *file = std::fopen((m_path / name).string().c_str(), "wb");
+#ifdef _WIN32
+        std::FILE *file = ::_wfopen((m_path / name).c_str(), L"wb");
+#else
+        std::FILE *file = std::fopen((m_path / name).c_str(), "wb");
+#endif
         if (!file)
             fail(errno);
         // One write for the whole page.
@@ -544,7 +550,7 @@ bool swapIn(Building &built, const fs::path &target, bool exists, const std::str
     fs::remove_all(old, ec);
     if (ec) {
         std::fprintf(stderr, "udtool: %s: attenzione: la copia precedente in %s non si è potuta togliere del tutto\n",
-                     shownName.c_str(), old.string().c_str());
+                     shownName.c_str(), unitfile::utf8FromPath(old).c_str());
         return false;
     }
     return true;
@@ -554,7 +560,7 @@ bool swapIn(Building &built, const fs::path &target, bool exists, const std::str
 fs::path targetOf(const std::string &folder)
 {
     std::error_code ec;
-    fs::path target = fs::absolute(folder, ec).lexically_normal();
+    fs::path target = fs::absolute(unitfile::pathFromUtf8(folder), ec).lexically_normal();
     if (!target.has_filename())
         target = target.parent_path();
     if (fs::is_symlink(fs::symlink_status(target, ec))) {

@@ -70,7 +70,7 @@ std::string catalogueFailure(const std::string &given, int code)
 {
     const std::string found = unitfile::resolveFileName(given);
     std::error_code ec;
-    const auto status = std::filesystem::status(found, ec);
+    const auto status = std::filesystem::status(unitfile::pathFromUtf8(found), ec);
     if (code == unitfile::kAccessDenied && !ec && std::filesystem::exists(status) &&
         !std::filesystem::is_regular_file(status)) {
         const char *what = std::filesystem::is_directory(status) ? "è una cartella" : "è un file speciale";

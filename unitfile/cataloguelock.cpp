@@ -42,7 +42,7 @@ CatalogueLock::CatalogueLock(const std::string &path, std::chrono::milliseconds 
 {
     const std::wstring name = win::widen(path);
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    constexpr int kMissingRetries = 5;
+    constexpr int kMissingRetries = 50; // a second, for a writer held up between its renames
     int missing = 0;
     for (;;) {
         // Opened for writing, as POSIX systems open it, and shared with

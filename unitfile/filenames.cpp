@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include "winfile.h"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace unitfile {
@@ -43,7 +47,7 @@ std::string resolveFileName(const std::string &name)
     std::string found;
     int matches = 0;
     for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
+        const std::string entry = utf8FromPath(it->path().filename());
         if (sameIgnoringCase(entry, name)) {
             found = entry;
             ++matches;
@@ -55,7 +59,25 @@ std::string resolveFileName(const std::string &name)
 bool fileExists(const std::string &name)
 {
     std::error_code ec;
-    return fs::is_regular_file(resolveFileName(name), ec);
+    return fs::is_regular_file(pathFromUtf8(resolveFileName(name)), ec);
+}
+
+fs::path pathFromUtf8(const std::string &utf8)
+{
+#ifdef _WIN32
+    return fs::path(win::widen(utf8));
+#else
+    return fs::path(utf8);
+#endif
+}
+
+std::string utf8FromPath(const fs::path &path)
+{
+#ifdef _WIN32
+    return win::narrow(path.wstring());
+#else
+    return path.string();
+#endif
 }
 
 } // namespace unitfile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace unitfile {
@@ -14,5 +15,11 @@ std::string resolveFileName(const std::string &name);
 // True when a regular file (not a directory) of that name exists, found as
 // resolveFileName finds it.
 bool fileExists(const std::string &name);
+
+// A path from this library's UTF-8 text, and back. Windows keeps paths as
+// wide strings, which the standard library's narrow forms would take in a
+// code page instead.
+std::filesystem::path pathFromUtf8(const std::string &utf8);
+std::string utf8FromPath(const std::filesystem::path &path);
 
 } // namespace unitfile

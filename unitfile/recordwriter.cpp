@@ -112,7 +112,7 @@ void addRecord(Pieces &pieces, const Unit &unit, const RecordForm &form)
 long long fileSize(const std::string &path)
 {
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(pathFromUtf8(path), ec);
     if (ec)
         throw IoError(codeFromErrno(ec.value()));
     return static_cast<long long>(size);
@@ -147,8 +147,8 @@ std::string siblingName(const std::string &path)
 
 std::string folderOf(const std::string &path)
 {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+    const fs::path parent = pathFromUtf8(path).parent_path();
+    return parent.empty() ? std::string(".") : utf8FromPath(parent);
 }
 
 // Gives a new file the permission bits, group and (where the system lets us)
@@ -157,7 +157,7 @@ void keepAccess(const std::string &fresh, const std::string &original)
 {
 #ifdef _WIN32
     std::error_code ec;
-    fs::permissions(fresh, fs::status(original, ec).permissions(), ec);
+    fs::permissions(pathFromUtf8(fresh), fs::status(pathFromUtf8(original), ec).permissions(), ec);
 #else
     struct stat st {};
     if (::stat(original.c_str(), &st) != 0)
@@ -196,7 +196,7 @@ void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&be
 #endif
     } catch (...) {
         std::error_code ignored;
-        fs::remove(fresh, ignored);
+        fs::remove(pathFromUtf8(fresh), ignored);
         throw;
     }
     syncDirectory(folderOf(path));
@@ -213,7 +213,7 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
 {
     const std::string fresh = siblingName(scratch);
     std::error_code ec;
-    fs::copy_file(content, fresh, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(pathFromUtf8(content), pathFromUtf8(fresh), fs::copy_options::overwrite_existing, ec);
 #ifdef _WIN32
     if (!ec) {
         try {
@@ -221,7 +221,7 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
             return;
         } catch (...) {
             std::error_code ignored;
-            fs::remove(fresh, ignored);
+            fs::remove(pathFromUtf8(fresh), ignored);
             throw;
         }
     }
@@ -231,7 +231,7 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
 #endif
     if (ec) {
         std::error_code ignored;
-        fs::remove(fresh, ignored);
+        fs::remove(pathFromUtf8(fresh), ignored);
         throw IoError(codeFromErrno(ec.value()));
     }
 }
@@ -282,7 +282,7 @@ void append(const std::string &path, const Pieces &records)
     } catch (...) {
         out.discard();
         std::error_code ignored;
-        fs::resize_file(path, static_cast<std::uintmax_t>(size), ignored);
+        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ignored);
         throw;
     }
 }
@@ -365,7 +365,7 @@ bool sameLines(const Unit &a, const Unit &b)
 void refuseReadOnly(const std::string &path)
 {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(pathFromUtf8(path), ec);
     if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
         throw IoError(kAccessDenied);
 }
@@ -393,8 +393,8 @@ namespace {
 std::string pathToWrite(const std::string &given)
 {
     std::error_code ec;
-    const fs::path target = fs::canonical(given, ec);
-    return ec ? given : target.string();
+    const fs::path target = fs::canonical(pathFromUtf8(given), ec);
+    return ec ? given : utf8FromPath(target);
 }
 
 } // namespace
@@ -407,9 +407,9 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
     const std::string path = pathToWrite(given);
     // The scratch copy lies beside the name given (in the current directory
     // for the bare name the program uses).
-    const fs::path folder = fs::path(given).parent_path();
+    const fs::path folder = pathFromUtf8(given).parent_path();
     const std::string scratch = folder.empty() ? resolveFileName(kScratchFileName)
-                                               : (folder / kScratchFileName).string();
+                                               : utf8FromPath(folder / kScratchFileName);
 
     refuseReadOnly(path);
     if (k != -1)

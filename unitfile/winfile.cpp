@@ -138,12 +138,36 @@ bool renameWithPosixSemantics(const std::wstring &source, const std::wstring &ta
     return renamed;
 }
 
+void replaceOnce(const std::wstring &source, const std::wstring &target);
+
 } // namespace
 
 void replaceFile(const std::string &from, const std::string &to)
 {
     const std::wstring source = widen(from);
     const std::wstring target = widen(to);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw IoError(kAccessDenied); // a folder is never replaced
+    // Another program that has the target open for a moment without
+    // letting it be renamed (a virus scanner, an indexer) stops a rename
+    // only for that moment: it is tried again for up to a second.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            replaceOnce(source, target);
+            return;
+        } catch (const IoError &e) {
+            if (e.code() != kAccessDenied || attempt == 50)
+                throw;
+        }
+        Sleep(20);
+    }
+}
+
+namespace {
+
+void replaceOnce(const std::wstring &source, const std::wstring &target)
+{
     constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (MoveFileExW(source.c_str(), target.c_str(), kReplace))
         return;
@@ -173,6 +197,8 @@ void replaceFile(const std::string &from, const std::string &to)
     }
     DeleteFileW(aside.c_str());
 }
+
+} // namespace
 
 std::vector<std::string> arguments()
 {
