@@ -34,20 +34,27 @@ exec dbus-run-session -- sh -c '
     tree
     step "The narrative, read with the arrow keys"
     tree grab "Narrazione descrittiva"
+    # The window stands centred on the 1024 x 768 screen: a click in the
+    # narrative, as a user would, in case the reader could not move there.
+    xdotool mousemove 494 547 click 1
+    xdotool key ctrl+Home
     sleep 1
-    tree focus
+    tree focus "Narrazione descrittiva"
     xdotool key Down
     sleep 1
-    tree focus
+    tree focus "Narrazione descrittiva"
+    xdotool key Down
+    sleep 1
+    tree focus "Narrazione descrittiva"
     xdotool key ctrl+End
     sleep 1
-    tree focus
+    tree focus "Narrazione descrittiva"
     step "Alt+L: the instructions"
     xdotool key alt+l
     sleep 1
     tree | sed -n "/Istruzioni/,\$p"
     xdotool key Down Down
     sleep 1
-    tree focus
+    tree focus "Istruzioni per l'"'"'uso del programma"
     kill $app $xvfb 2>/dev/null || true
 '

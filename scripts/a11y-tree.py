@@ -5,9 +5,10 @@ Run inside the program's D-Bus session (see scripts/a11y-check.sh):
     /usr/bin/python3 scripts/a11y-tree.py [tree] [APPLICATION-NAME]
         every object of the program's windows with its role, name, value,
         key binding and states; a list shows its first entries
-    /usr/bin/python3 scripts/a11y-tree.py focus [APPLICATION-NAME]
-        the object that has the focus, where it stands among its siblings
-        ("2 of 3") and, for text, the line at the caret
+    /usr/bin/python3 scripts/a11y-tree.py focus [NAME [APPLICATION-NAME]]
+        the object that has the focus (or the text object of that name),
+        where it stands among its siblings ("2 of 3") and, for text, the
+        line at the caret
     /usr/bin/python3 scripts/a11y-tree.py grab NAME [APPLICATION-NAME]
         gives the focus to the object of that name, as a reader's
         "go to" does
@@ -118,13 +119,19 @@ def find(node, test, depth=0):
     return None
 
 
-def show_focus(app):
-    focused = find(app, lambda n: n.get_state_set().contains(Atspi.StateType.FOCUSED))
+def show_focus(app, name=None):
+    # An entry of a closed drop-down may keep its focused state; a name
+    # picks the object to look at.
+    if name is not None:
+        focused = find(app, lambda n: n.get_name() == name and n.get_text_iface() is not None)
+    else:
+        focused = find(app, lambda n: n.get_state_set().contains(Atspi.StateType.FOCUSED))
     if focused is None:
         print("focus: none")
         return 1
     parent = focused.get_parent()
-    line = f"focus: {focused.get_role_name()} {focused.get_name()!r}"
+    has = "focus" if focused.get_state_set().contains(Atspi.StateType.FOCUSED) else "no focus"
+    line = f"{has}: {focused.get_role_name()} {focused.get_name()!r}"
     if parent is not None:
         line += (f", {focused.get_index_in_parent() + 1} of {parent.get_child_count()}"
                  f" in {parent.get_role_name()} {parent.get_name()!r}")
@@ -132,12 +139,17 @@ def show_focus(app):
     text = focused.get_text_iface() if hasattr(focused, "get_text_iface") else None
     if text is not None:
         caret = Atspi.Text.get_caret_offset(text)
-        at = Atspi.Text.get_string_at_offset(text, caret, Atspi.TextGranularity.LINE)
+        # Qt answers the older by-boundary call, as Orca uses it.
+        try:
+            at = Atspi.Text.get_text_at_offset(text, caret, Atspi.TextBoundaryType.LINE_START)
+        except gi.repository.GLib.GError:
+            at = Atspi.Text.get_string_at_offset(text, caret, Atspi.TextGranularity.LINE)
         print(f"  caret at {caret}, line {at.content!r}")
         count = Atspi.Text.get_character_count(text)
         if count > 0:
             run = Atspi.Text.get_attribute_run(text, count - 1, False)
-            print(f"  text {Atspi.Text.get_text(text, 0, count)!r}, attribute run at its last character:"
+            tail = Atspi.Text.get_text(text, max(0, count - 12), count)
+            print(f"  {count} characters, ending {tail!r}; attribute run at the last one:"
                   f" {run.start_offset}..{run.end_offset}")
     return 0
 
@@ -155,12 +167,12 @@ def main():
     warnings.simplefilter("ignore", DeprecationWarning)
     args = sys.argv[1:]
     command = args.pop(0) if args and args[0] in ("tree", "focus", "grab") else "tree"
-    target = args.pop(0) if command == "grab" and args else None
+    target = args.pop(0) if command in ("grab", "focus") and args and args[0] != "Tessivo" else None
     app = application(args[0] if args else "Tessivo")
     if app is None:
         return 1
     if command == "focus":
-        return show_focus(app)
+        return show_focus(app, target)
     if command == "grab":
         return grab(app, target)
     describe(app, 0)
