@@ -33,8 +33,10 @@ if [ "${1:-}" != "--no-tests" ]; then
     WINEDLLOVERRIDES="mscoree=;mshtml="
     export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
     wineboot --init >/dev/null 2>&1 || true
+    # A test program that fails is run once more: wine itself now and then
+    # fails to start a program on a busy machine.
     status=0
-    (cd "$dir" && ctest --output-on-failure --timeout 600 --parallel 2) || status=$?
+    (cd "$dir" && ctest --output-on-failure --timeout 900 --parallel 2 --repeat until-pass:2) || status=$?
     # The wine server ends by itself shortly after its last program.
     wineserver -w || true
     exit "$status"

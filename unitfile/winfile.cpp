@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -186,8 +187,11 @@ void replaceOnce(const std::wstring &source, const std::wstring &target)
     // (its openers let it be renamed and deleted), the new file takes its
     // name, and the old one goes. The name is missing only between the two
     // renames; a failure of the second puts the old file back.
-    std::wstring aside = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                         std::to_wstring(GetTickCount64()) + L".old";
+    // A name no other replace uses at the same time, in this process or
+    // another: an old file set aside keeps its name while readers hold it.
+    static std::atomic<unsigned> replaces{0};
+    const std::wstring aside = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(++replaces) + L".old";
     if (!MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
         throw IoError(codeFromError(refused));
     if (!MoveFileExW(source.c_str(), target.c_str(), kReplace)) {
