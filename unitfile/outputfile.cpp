@@ -12,7 +12,12 @@
 #include "winfile.h"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifndef __linux__
+#include "filenames.h"
+#include <filesystem>
 #endif
 
 namespace unitfile {
@@ -105,6 +110,105 @@ void copyBytes(const std::string &path, long long count, OutputFile &out)
         count -= static_cast<long long>(n);
     }
 }
+
+#ifdef __linux__
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The bytes left from in to out, through a buffer of ours.
+void copyThroughBuffer(int in, int out)
+{
+    std::vector<char> buffer(kBuffer);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwFromErrno();
+        if (n == 0)
+            return;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                throwFromErrno();
+            done += w;
+        }
+    }
+}
+
+void copyDescriptors(int in, int out)
+{
+    for (bool first = true;; first = false) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0)
+            continue;
+        if (n == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        // Kernels and file systems that cannot copy for us are told at the first call.
+        if (first && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            copyThroughBuffer(in, out);
+            return;
+        }
+        throwFromErrno();
+    }
+}
+
+} // namespace
+
+void copyFile(const std::string &from, const std::string &to)
+{
+    errno = 0;
+    Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        throwFromErrno();
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0)
+        throwFromErrno();
+    Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777)};
+    if (out.fd < 0)
+        throwFromErrno();
+    try {
+        copyDescriptors(in.fd, out.fd);
+        // The creation mode passed through the umask; the copy keeps the original's bits.
+        ::fchmod(out.fd, st.st_mode & 07777);
+        const int fd = out.fd;
+        out.fd = -1;
+        if (::close(fd) != 0)
+            throwFromErrno();
+    } catch (...) {
+        ::unlink(to.c_str());
+        throw;
+    }
+}
+
+#else
+
+void copyFile(const std::string &from, const std::string &to)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(pathFromUtf8(from), pathFromUtf8(to), std::filesystem::copy_options::none, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(pathFromUtf8(to), ignored);
+        throw IoError(codeFromErrno(ec.value()));
+    }
+}
+
+#endif
 
 void ignoreFileSizeSignal()
 {

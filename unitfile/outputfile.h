@@ -41,6 +41,12 @@ private:
 // Writes the first count bytes of the file at path to out.
 void copyBytes(const std::string &path, long long count, OutputFile &out);
 
+// Copies the file at from to a new file at to (which must not exist), with
+// the same permission bits. The kernel copies the bytes where it can, which
+// on file systems that share blocks makes the copy almost free. A failure
+// throws IoError and leaves no file at to.
+void copyFile(const std::string &from, const std::string &to);
+
 // Makes a file-size limit fail a write (as a full disk does, so that it is
 // rolled back) instead of ending the process. Programs call it at start.
 void ignoreFileSizeSignal();

@@ -212,22 +212,19 @@ void replaceAtomically(const std::string &path, Write &&write)
 void writeScratchCopy(const std::string &content, const std::string &scratch)
 {
     const std::string fresh = siblingName(scratch);
+    copyFile(content, fresh);
     std::error_code ec;
-    fs::copy_file(pathFromUtf8(content), pathFromUtf8(fresh), fs::copy_options::overwrite_existing, ec);
 #ifdef _WIN32
-    if (!ec) {
-        try {
-            win::replaceFile(fresh, scratch);
-            return;
-        } catch (...) {
-            std::error_code ignored;
-            fs::remove(pathFromUtf8(fresh), ignored);
-            throw;
-        }
+    try {
+        win::replaceFile(fresh, scratch);
+        return;
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(pathFromUtf8(fresh), ignored);
+        throw;
     }
 #else
-    if (!ec)
-        fs::rename(fresh, scratch, ec);
+    fs::rename(fresh, scratch, ec);
 #endif
     if (ec) {
         std::error_code ignored;
