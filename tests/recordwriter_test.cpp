@@ -350,6 +350,10 @@ TEST(Replace, KeepsTheFilesPermissionsAndItsNameInCapitals)
     EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}));
     EXPECT_EQ(fs::status("INVIO.DAT").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // The scratch copy is the catalogue's twin, access and all.
+    EXPECT_EQ(readFile("temp.tmp"), readFile("INVIO.DAT"));
+    EXPECT_EQ(fs::status("temp.tmp").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
     save(-1, "Terza");
     EXPECT_EQ(readFile("INVIO.DAT"), kOne + stored("Seconda", {"n"}) + stored("Terza", {"n"}));
