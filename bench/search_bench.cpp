@@ -75,8 +75,10 @@ int main(int argc, char *argv[])
     std::printf("catalogue: %d units, %.1f MB\n", units, bytes / 1e6);
 
     std::size_t found = 0;
+    const double cpu = cpuMilliseconds();
     const double read = millisecondsOf([&] { found = unitfile::SearchText("invio.dat").unitCount(); }, 3);
-    std::printf("search text read once: %.0f ms (%zu units)\n", read, found);
+    std::printf("search text read once: %.0f ms on the clock (median of 3), %.0f ms of processor each (%zu units)\n", read,
+                (cpuMilliseconds() - cpu) / 3, found);
 
     SearchWindow window(nullptr);
     window.open(); // reads the text, as the first Ctrl+F does

@@ -2,6 +2,7 @@
 
 #include "ansitext.h"
 #include "fieldtable.h"
+#include "longtext.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -15,9 +16,14 @@
 namespace stampa {
 namespace {
 
-// Text for the page: control characters, which have no glyph, as spaces.
+// Text for the page: control characters, which have no glyph, as spaces. A
+// line has no length limit, and laying out a long one without spaces takes
+// time growing with the square of its length: it is printed cut, as the
+// narrative box shows it.
 QString printable(QString text)
 {
+    if (const qsizetype shown = longtext::shownLength(text, longtext::kShownInMemoLine); shown < text.size())
+        text = text.left(shown) + QChar(u'\x2026');
     for (QChar &c : text) {
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
             c = QChar(u' ');

@@ -148,6 +148,24 @@ private slots:
         QVERIFY(log.entries.isEmpty());
     }
 
+    void aVeryLongLinePrintsCut()
+    {
+        Lines fields = sampleFields("Riga lunga");
+        fields[20] = std::string(300000, 'x'); // Lavoro prodotto, with no space to break at
+        startOn(recordBytes(fields, {std::string(300000, 'y'), "fine"}));
+        ReportLog log;
+        pickWithMouse(0);
+        const QString pdf = QString::fromStdString((dir->path() / "lunga.pdf").string());
+        printInto(pdf);
+        QTRY_VERIFY(QFile::exists(pdf));
+        const QString text = pdfText(pdf);
+        QVERIFY(missingInOrder(text, {"Lavoro prodotto", "xxxxxxxx", "Narrazione descrittiva", "yyyyyyyy", "fine",
+                                      "Dati commerciali", "Via Roma 1, Bologna"})
+                    .isEmpty());
+        QVERIFY(text.count(QChar(u'x')) < 30000);
+        QVERIFY(log.entries.isEmpty());
+    }
+
     void cancellingPrintsNothing()
     {
         startOn(recordBytes(sampleFields("Uno"), {"n"}));
