@@ -1,6 +1,7 @@
 #include "comboboxaccessible.h"
 
 #include "combobox.h"
+#include "labelledname.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -28,17 +29,8 @@ ComboBox *ComboBoxAccessible::comboBox() const
 QString ComboBoxAccessible::text(QAccessible::Text t) const
 {
     switch (t) {
-    case QAccessible::Name: {
-        if (!comboBox()->accessibleName().isEmpty())
-            return comboBox()->accessibleName();
-        const auto labels = relations(QAccessible::Label);
-        for (const auto &label : labels) {
-            const QString name = label.first->text(QAccessible::Name);
-            if (!name.isEmpty())
-                return name;
-        }
-        return {};
-    }
+    case QAccessible::Name:
+        return labelledName(*this, comboBox());
     case QAccessible::Value:
         // What the box shows: a text too long to show is read by its start.
         return comboBox()->lineEdit()->text();

@@ -1,5 +1,6 @@
 #include "textboxaccessible.h"
 
+#include "labelledname.h"
 #include "maskedit.h"
 
 #include <QFontMetrics>
@@ -45,17 +46,8 @@ void *TextBoxAccessible::interface_cast(QAccessible::InterfaceType t)
 QString TextBoxAccessible::text(QAccessible::Text t) const
 {
     switch (t) {
-    case QAccessible::Name: {
-        if (!widget()->accessibleName().isEmpty())
-            return widget()->accessibleName();
-        const auto labels = relations(QAccessible::Label);
-        for (const auto &label : labels) {
-            const QString name = label.first->text(QAccessible::Name);
-            if (!name.isEmpty())
-                return name;
-        }
-        return {};
-    }
+    case QAccessible::Name:
+        return labelledName(*this, widget());
     case QAccessible::Value:
         return content();
     default:
