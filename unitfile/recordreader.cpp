@@ -26,7 +26,7 @@ void readBody(LineReader &reader, RecordRead &record)
                 return;
             const std::string_view line = reader.readLine();
             if (line.size() == 1 && line[0] == kTerminator) {
-                unit.terminator.assign(line);
+                unit.terminator.assign(1, kTerminator); // the line is that byte alone
                 break;
             }
             unit.narrative.emplace_back(line);
