@@ -23,6 +23,7 @@
 #include "tform2.h"
 #include "tform3.h"
 #include "unitformat.h"
+#include "programwindows.h"
 #include "unitroutines.h"
 
 #include <QAbstractItemView>
@@ -100,24 +101,6 @@ void waitFor(Ready ready, const char *what)
         std::fprintf(stderr, "never came: %s\n", what);
 }
 
-struct Windows {
-    Windows()
-    {
-        Form1 = new TForm1;
-        Form3 = new TForm3(Form1);
-        Form2 = new TForm2(Form1);
-    }
-    ~Windows()
-    {
-        delete Form1;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
-    Windows(const Windows &) = delete;
-    Windows &operator=(const Windows &) = delete;
-};
-
 // A start of the program as a process: the benchmark runs itself in the
 // catalogue's folder, making the windows as the program does and ending when
 // the title list is filled and shown.
@@ -125,10 +108,9 @@ int startOnce(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    Windows windows;
-    Form1->show();
-    Form1->activateWindow();
-    waitFor([] { return Form1->activated(); }, "activation");
+    ProgramWindows windows;
+    if (!windows.start())
+        std::fprintf(stderr, "never came: activation\n");
     QApplication::processEvents();
     return Form1->cbtitoli->count() > 0 ? 0 : 1;
 }
@@ -154,10 +136,9 @@ double startTime(const fs::path &folder)
 // The open list, End, then Enter: from the key to the unit on screen.
 double enterOnLastTime()
 {
-    Windows windows;
-    Form1->show();
-    Form1->activateWindow();
-    waitFor([] { return Form1->activated(); }, "activation");
+    ProgramWindows windows;
+    if (!windows.start())
+        std::fprintf(stderr, "never came: activation\n");
     ComboBox *box = Form1->cbtitoli;
     return millisecondsOf([box] {
         box->setFocus();
@@ -259,7 +240,7 @@ int main(int argc, char *argv[])
         // machines), the title index is held to the quicker of the two.
         index.limit[units] = std::min(index.limit[units], readRow.value[units]);
         {
-            Windows windows;
+            ProgramWindows windows;
             index.value[units] = millisecondsOf([] { caricatitoli(); }, repeats);
             const int count = Form1->cbtitoli->count();
             first.value[units] = pickTime(0);
@@ -273,7 +254,7 @@ int main(int argc, char *argv[])
         start.limit[units] = smallStart;
 
         {
-            Windows windows;
+            ProgramWindows windows;
             caricatitoli();
             const int k = Form1->cbtitoli->count() / 2;
             Form1->cbtitoli->setItemIndex(k);

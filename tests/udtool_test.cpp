@@ -276,7 +276,7 @@ TEST_P(Refusal, LeavesTheCatalogueUntouched)
     writeFile("invio.dat", catalogue);
     // A valid unit, exported from the catalogue itself, then spoilt.
     const ToolRun exported = run("export --format json");
-    std::string unit = exported.out.substr(exported.out.find("{"), exported.out.find("\n},") - exported.out.find("{") + 2);
+    const std::string unit = firstUnit(exported.out);
     std::string json = GetParam().json;
     if (const auto at = json.find('@'); at != std::string::npos)
         json.replace(at, 1, unit);
