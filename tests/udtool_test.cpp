@@ -444,7 +444,7 @@ TEST(Sharing, AddsAndReplacesAtOnceAllArrive)
     ScratchDir dir;
     writeFile("invio.dat", readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string()));
     for (int i = 0; i < 12; ++i)
-        writeFile("u" + std::to_string(i) + ".json", unitJsonTitled("Aggiunta " + std::to_string(i)));
+        writeFile(std::string("u").append(std::to_string(i)).append(".json"), unitJsonTitled("Aggiunta " + std::to_string(i)));
     writeFile("r.json", unitJsonTitled("Sostituita"));
     std::string script = "(";
     for (int i = 0; i < 12; ++i)
@@ -614,6 +614,63 @@ TEST(Add, SeveralUnitsAreStoredWholeOrNotAtAll)
     EXPECT_EQ(readFile("invio.dat"), whole);
     EXPECT_EQ(run("list").out, "0\tUno\n1\tDue\n2\tAggiunta 0\n3\tAggiunta 1\n4\tAggiunta 2\n5\tAggiunta 3\n");
 #endif
+}
+
+// A large export is read by several threads at once, each from a unit that
+// starts a line. Whatever the layout, the records stored and the messages
+// given are those of one reader from the start. Narrative lines kept as
+// stored put "},\n  {" inside units too.
+TEST(Add, ALargeExportComesBackWholeInAnyLayout)
+{
+    ScratchDir dir;
+    constexpr int kUnits = 8000;
+    std::string catalogue;
+    for (int i = 0; i < kUnits; ++i)
+        catalogue += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), {"uno\nLF", "due\nLF", "tre"});
+    writeFile("source.dat", catalogue);
+    const ToolRun exported = run("export --format json source.dat");
+    ASSERT_EQ(exported.status, 0);
+    ASSERT_GT(exported.out.size(), std::size_t{8} << 20) << "large enough to be read in parts";
+    ASSERT_NE(exported.out.find("},\n  {\"come_salvato\""), std::string::npos);
+
+    const nlohmann::json units = nlohmann::json::parse(exported.out);
+    std::string unitPerLine = "[";
+    for (std::size_t i = 0; i < units.size(); ++i)
+        unitPerLine += (i ? ",\n" : "\n") + units[i].dump();
+    unitPerLine += "\n]";
+    const std::pair<const char *, std::string> layouts[] = {
+        {"as exported", exported.out},
+        {"a unit per line", unitPerLine},
+        {"all on one line", units.dump()},
+        {"indented by another program", units.dump(4)},
+    };
+    for (const auto &[layout, json] : layouts) {
+        SCOPED_TRACE(layout);
+        writeFile("units.json", json);
+        writeFile("invio.dat", "");
+        const ToolRun added = run("add units.json");
+        ASSERT_EQ(added.status, 0) << readFile("udtool.err");
+        EXPECT_TRUE(readFile("invio.dat") == catalogue);
+    }
+
+    // A fault far into the text is named by its unit and line as a reader
+    // from the start names it, and nothing is stored.
+    for (const int bad : {kUnits / 4, kUnits / 2 + 7, kUnits - 1}) {
+        SCOPED_TRACE(bad);
+        std::string json = exported.out;
+        const std::size_t unit = json.find("\"numero\": " + std::to_string(bad) + ",");
+        const std::size_t classe = json.find("\"classe\": ", unit);
+        json.replace(classe, json.find(',', classe) - classe, "\"classe\": 7");
+        const auto line = std::count(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(classe), '\n') + 1;
+        writeFile("units.json", json);
+        writeFile("invio.dat", "");
+        EXPECT_EQ(run("add units.json").status, 2);
+        const std::string said = readFile("udtool.err");
+        EXPECT_NE(said.find("unità " + std::to_string(bad) + " (riga " + std::to_string(line) + ", "), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("«classe» ha un valore del tipo sbagliato"), std::string::npos) << said;
+        EXPECT_EQ(readFile("invio.dat"), "");
+    }
 }
 
 // ---- messages name the right thing ----------------------------------------

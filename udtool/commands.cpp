@@ -135,9 +135,7 @@ int add(const std::string &catalogue, const std::string &jsonFile)
     const FileBytes json(jsonFile);
     std::size_t added = 0;
     try {
-        unitjson::UnitSource units(json.view());
-        added = unitfile::appendRecords(
-            catalogue, [&units](unitfile::Unit &unit) { return units.next(unit); }, kAsExported);
+        added = unitfile::appendRecords(catalogue, unitjson::readRecords(json.view(), kAsExported));
     } catch (const JsonSyntax &e) {
         throw badUnits(jsonFile, e, true);
     } catch (const unitjson::Invalid &e) {

@@ -25,6 +25,11 @@ public:
 
     // A UTF-8 byte order mark in front of the text is passed over.
     explicit JsonReader(std::string_view text);
+    // A reader of the same text that starts at offset from, inside an array
+    // whose next item starts there: used to read the rest of a top-level
+    // array from a known item on, with offsets (and messages) still counted
+    // from the start of the text.
+    JsonReader(std::string_view text, std::size_t from);
 
     // The kind of the next value. Throws JsonSyntax when none can start here.
     Kind peek();
@@ -58,6 +63,12 @@ public:
 
     // Where the reader is, for messages: "riga L, colonna C".
     std::size_t offset() const { return static_cast<std::size_t>(m_at - m_begin); }
+    // Where the next value starts, past any white space.
+    std::size_t valueOffset()
+    {
+        skipSpace();
+        return offset();
+    }
     std::string where(std::size_t offset) const;
 
 private:

@@ -10,6 +10,8 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <exception>
+#include <thread>
 
 namespace unitjson {
 namespace {
@@ -251,8 +253,8 @@ bool wholeNumber(udtool::JsonReader &r, bool &integer)
 }
 
 // A unit's end line is always the § alone: readers take no other as its end.
-// A field's key in quotes, as it stands in the text.
-std::string_view quotedKey(int position)
+// Each field's key in quotes, as it stands in the text.
+const std::array<std::string, unitfile::kFieldCount> &quotedKeys()
 {
     static const auto quoted = [] {
         std::array<std::string, unitfile::kFieldCount> keys;
@@ -260,7 +262,12 @@ std::string_view quotedKey(int position)
             keys[static_cast<std::size_t>(f.position - 1)] = std::string("\"") + f.key + "\"";
         return keys;
     }();
-    return quoted[static_cast<std::size_t>(position - 1)];
+    return quoted;
+}
+
+std::string_view quotedKey(int position)
+{
+    return quotedKeys()[static_cast<std::size_t>(position - 1)];
 }
 
 // A field's key, as a view that knows its size.
@@ -336,13 +343,15 @@ void UnitReader::readFields(unitfile::Unit &unit)
     std::bitset<unitfile::kFieldCount> seen;
     // Fields mostly come in table order: each key is tried against the one
     // after the last first.
+    const auto &quoted = quotedKeys();
     std::size_t next = 0;
     std::string_view key;
     r.enterObject();
-    while (r.nextKey(key, next < table.size() ? quotedKey(static_cast<int>(next) + 1) : std::string_view("\"\""))) {
+    while (r.nextKey(key, next < table.size() ? std::string_view(quoted[next]) : std::string_view("\"\""))) {
         mark();
         std::size_t i = next;
-        if (i >= table.size() || key != keyOf(static_cast<int>(i) + 1)) {
+        // The key expected is given back as a view into it.
+        if (i >= table.size() || (key.data() != quoted[i].data() + 1 && key != keyOf(static_cast<int>(i) + 1))) {
             const FieldSpec *f = unitfile::fieldByKey(key);
             if (!f)
                 invalid("campo sconosciuto «" + std::string(key) + "»");
@@ -519,6 +528,11 @@ UnitSource::UnitSource(std::string_view json) : m_reader(std::make_unique<udtool
         m_reader->enterArray();
 }
 
+UnitSource::UnitSource(std::string_view json, std::size_t from)
+    : m_reader(std::make_unique<udtool::JsonReader>(json, from)), m_array(true)
+{
+}
+
 UnitSource::~UnitSource() = default;
 
 bool UnitSource::next(unitfile::Unit &unit)
@@ -526,12 +540,144 @@ bool UnitSource::next(unitfile::Unit &unit)
     if (m_done)
         return false;
     if (m_array ? m_reader->nextItem() : m_count == 0) {
+        if (m_stop && m_reader->valueOffset() == *m_stop) {
+            m_stopped = true;
+            m_done = true;
+            return false;
+        }
         UnitReader(*m_reader).read(m_count++, unit);
         return true;
     }
     m_reader->finish();
     m_done = true;
     return false;
+}
+
+namespace {
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Where a unit of the top-level array may start, at or after from: a '{'
+// after "}," with a line end in the space around the comma, and opening
+// with one of a unit's keys. A raw line end is never inside a string, so
+// all of these are tokens; whether they are at the array's own level only
+// the reader from before can tell.
+std::size_t unitStartAfter(std::string_view json, std::size_t from)
+{
+    const std::size_t size = json.size();
+    for (std::size_t at = from; (at = json.find('\n', at)) != std::string_view::npos; ++at) {
+        std::size_t back = at;
+        while (back > 0 && isJsonSpace(json[back - 1]))
+            --back;
+        std::size_t ahead = at + 1;
+        while (ahead < size && isJsonSpace(json[ahead]))
+            ++ahead;
+        if (back == 0 || ahead == size)
+            continue;
+        std::size_t brace = std::string_view::npos;
+        if (json[back - 1] == '}' && json[ahead] == ',') {
+            brace = ahead + 1;
+            while (brace < size && isJsonSpace(json[brace]))
+                ++brace;
+        } else if (json[back - 1] == ',' && json[ahead] == '{') {
+            std::size_t close = back - 1;
+            while (close > 0 && isJsonSpace(json[close - 1]))
+                --close;
+            if (close > 0 && json[close - 1] == '}')
+                brace = ahead;
+        }
+        if (brace >= size || json[brace] != '{')
+            continue;
+        std::size_t key = brace + 1;
+        while (key < size && isJsonSpace(json[key]))
+            ++key;
+        const std::string_view rest = json.substr(key);
+        for (const std::string_view entry : kEntryNames) {
+            if (rest.size() > entry.size() + 2 && rest[0] == '"' && rest.substr(1, entry.size()) == entry &&
+                rest[entry.size() + 1] == '"')
+                return brace;
+        }
+        at = brace;
+    }
+    return std::string_view::npos;
+}
+
+struct Part {
+    std::size_t from = 0;
+    std::optional<std::size_t> stop;
+    unitfile::RecordBatch batch;
+    bool stopped = false;
+    std::exception_ptr error;
+};
+
+void readPart(std::string_view json, Part &part)
+{
+    try {
+        UnitSource units = part.from == 0 ? UnitSource(json) : UnitSource(json, part.from);
+        if (part.stop)
+            units.stopAt(*part.stop);
+        for (unitfile::Unit unit; units.next(unit);)
+            part.batch.add(unit);
+        part.stopped = units.stopped();
+    } catch (...) {
+        part.error = std::current_exception();
+    }
+}
+
+std::vector<unitfile::RecordBatch> readAlone(std::string_view json, const unitfile::RecordForm &form)
+{
+    std::vector<unitfile::RecordBatch> batches(1, unitfile::RecordBatch(form));
+    UnitSource units(json);
+    for (unitfile::Unit unit; units.next(unit);)
+        batches.front().add(unit);
+    return batches;
+}
+
+// Below this a second thread costs more than it saves.
+constexpr std::size_t kPartBytes = 4 << 20;
+
+} // namespace
+
+std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form)
+{
+    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                                                       json.size() / kPartBytes});
+    if (threads < 2)
+        return readAlone(json, form);
+    std::vector<Part> parts(1, Part{0, {}, unitfile::RecordBatch(form), false, {}});
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t from = unitStartAfter(json, std::max(json.size() / threads * t, parts.back().from + 1));
+        if (from == std::string_view::npos)
+            break;
+        parts.back().stop = from;
+        parts.push_back(Part{from, {}, unitfile::RecordBatch(form), false, {}});
+    }
+    if (parts.size() < 2)
+        return readAlone(json, form);
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t t = 1; t < parts.size(); ++t)
+            others.emplace_back([json, &part = parts[t]] { readPart(json, part); });
+        readPart(json, parts.front());
+    }
+    // A part counts when the one before ended exactly where it begins.
+    std::vector<unitfile::RecordBatch> batches;
+    for (std::size_t t = 0; t < parts.size(); ++t) {
+        if (parts[t].error) {
+            if (t == 0)
+                std::rethrow_exception(parts[t].error);
+            // The fault is real, but only a reader from the start numbers
+            // the unit rightly.
+            return readAlone(json, form);
+        }
+        batches.push_back(std::move(parts[t].batch));
+        if (!parts[t].stopped)
+            break;
+    }
+    return batches;
 }
 
 } // namespace unitjson

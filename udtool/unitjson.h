@@ -2,9 +2,12 @@
 
 #include "jsonreader.h"
 #include "output.h"
+#include "recordwriter.h"
 #include "unit.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +40,9 @@ public:
 class UnitSource {
 public:
     explicit UnitSource(std::string_view json);
+    // The units of the top-level array of json from offset from on, where
+    // one of them starts.
+    UnitSource(std::string_view json, std::size_t from);
     ~UnitSource();
     UnitSource(const UnitSource &) = delete;
     UnitSource &operator=(const UnitSource &) = delete;
@@ -46,11 +52,25 @@ public:
     // udtool::JsonSyntax.
     bool next(unitfile::Unit &unit);
 
+    // Makes next() end the units at offset stop when an item of the array
+    // starts exactly there; stopped() then says so. A reader that passes
+    // the offset reads on to the end.
+    void stopAt(std::size_t stop) { m_stop = stop; }
+    bool stopped() const { return m_stopped; }
+
 private:
     std::unique_ptr<udtool::JsonReader> m_reader;
     bool m_array = false;
     bool m_done = false;
+    bool m_stopped = false;
+    std::optional<std::size_t> m_stop;
     std::size_t m_count = 0;
 };
+
+// Every unit of a JSON text, checked as UnitSource checks them, as records
+// ready to append in one stroke. A large array is read by several threads
+// at once, each from a unit that starts a line; the outcome and every
+// message are those of one reader from the start. Throws as UnitSource.
+std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form);
 
 } // namespace unitjson

@@ -235,7 +235,7 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
 
 // Appends the records at one stroke: one write and one flush, so that a
 // failure part-way leaves none of them.
-void append(const std::string &path, const Pieces &records)
+void append(const std::string &path, const std::vector<const Pieces *> &records)
 {
     OutputFile out(path, OutputFile::Mode::Update);
     const long long size = fileSize(path);
@@ -257,8 +257,10 @@ void append(const std::string &path, const Pieces &records)
     const auto write = [&](OutputFile &file) {
         if (!endsLine)
             file.write("\r\n");
-        for (const std::string &piece : records)
-            file.write(piece);
+        for (const Pieces *pieces : records) {
+            for (const std::string &piece : *pieces)
+                file.write(piece);
+        }
     };
 
     if (cut < size) {
@@ -415,7 +417,7 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
     if (k == -1) {
         Pieces record;
         addRecord(record, unit, form);
-        append(path, record);
+        append(path, {&record});
         return {};
     }
     if (loaded) {
@@ -433,13 +435,28 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
 std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
                           const RecordForm &form)
 {
-    // Every unit is taken and checked before the lock: writers wait for the
-    // write alone.
-    Pieces records;
+    std::vector<RecordBatch> batch(1, RecordBatch(form));
+    for (Unit unit; next(unit);)
+        batch.front().add(unit);
+    return appendRecords(fileName, batch);
+}
+
+void RecordBatch::add(const Unit &unit)
+{
+    checkUnit(unit);
+    addRecord(m_pieces, unit, m_form);
+    ++m_count;
+}
+
+std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches)
+{
+    // Every unit was taken and checked before the lock: writers wait for
+    // the write alone.
     std::size_t count = 0;
-    for (Unit unit; next(unit); ++count) {
-        checkUnit(unit);
-        addRecord(records, unit, form);
+    std::vector<const Pieces *> records;
+    for (const RecordBatch &batch : batches) {
+        count += batch.m_count;
+        records.push_back(&batch.m_pieces);
     }
     if (count == 0)
         return 0;

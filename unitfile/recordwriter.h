@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "unit.h"
@@ -68,5 +69,30 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
 // the number of units appended. Throws IoError or SaveRefused.
 std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
                           const RecordForm &form = {});
+
+// Records made ready to append, each unit checked as it is added. Batches
+// are independent: several can be filled at once on different threads and
+// appended together, in order.
+class RecordBatch {
+public:
+    explicit RecordBatch(const RecordForm &form = {}) : m_form(form) {}
+
+    // Throws std::invalid_argument for a unit that is no record, SaveRefused
+    // for a value with a line end; the batch is then as it was.
+    void add(const Unit &unit);
+    std::size_t size() const { return m_count; }
+
+private:
+    friend std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
+    RecordForm m_form;
+    // Records in pieces, so that a large batch is not copied each time it
+    // outgrows its room.
+    std::vector<std::string> m_pieces;
+    std::size_t m_count = 0;
+};
+
+// Appends the batches' records, in the batches' order, exactly as
+// appendRecords above does: all of them or, after a failure, none.
+std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
 
 } // namespace unitfile
