@@ -1,5 +1,7 @@
 #pragma once
 
+#include "largepages.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -35,7 +37,7 @@ public:
 
 private:
     std::FILE *m_file = nullptr;
-    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<LargeBuffer> m_buffer;
 };
 
 // Writes the first count bytes of the file at path to out.

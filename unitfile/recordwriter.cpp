@@ -19,9 +19,6 @@
 #include <random>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 #ifdef _WIN32
 #include "winfile.h"
 #else
@@ -73,33 +70,18 @@ void emitBody(const Unit &unit, const RecordForm &form, Emit &&emit)
 
 // Records to append, in pieces: a large batch is built without being copied
 // again each time it outgrows its room. The first piece is small, as most
-// appends are of one unit; the others are large.
-using Pieces = std::vector<std::string>;
+// appends are of one unit; the others are large, in large pages.
+using Pieces = std::vector<LargeString>;
 constexpr std::size_t kFirstPiece = 64 << 10;
 constexpr std::size_t kPiece = 8 << 20;
-
-void reservePiece(std::string &piece, std::size_t size)
-{
-    piece.reserve(size);
-#ifdef __linux__
-    // Where the system gives large pages for the asking, a large piece is
-    // filled without a page fault every 4 KiB.
-    const std::uintptr_t large = 2 << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(piece.data());
-    const std::uintptr_t from = (start + large - 1) & ~(large - 1);
-    const std::uintptr_t to = (start + size) & ~(large - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
 
 void addRecord(Pieces &pieces, const Unit &unit, const RecordForm &form)
 {
     if (pieces.empty() || pieces.back().size() >= pieces.back().capacity() - pieces.back().capacity() / 16) {
         pieces.emplace_back();
-        reservePiece(pieces.back(), pieces.size() == 1 ? kFirstPiece : kPiece);
+        pieces.back().reserve(pieces.size() == 1 ? kFirstPiece : kPiece);
     }
-    std::string &bytes = pieces.back();
+    LargeString &bytes = pieces.back();
     const auto emit = [&bytes](std::string_view line) {
         bytes.append(line);
         bytes.append("\r\n");
@@ -122,7 +104,7 @@ long long fileSize(const std::string &path)
 long long firstCtrlZBefore(const std::string &path, long long limit)
 {
     InputFile in(path);
-    std::vector<char> buffer(LineReader::kDefaultChunk);
+    const LargeBuffer buffer(LineReader::kDefaultChunk);
     for (long long offset = 0; offset < limit;) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(limit - offset, buffer.size()));
         const std::size_t n = in.read(buffer.data(), want);
@@ -258,7 +240,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         if (!endsLine)
             file.write("\r\n");
         for (const Pieces *pieces : records) {
-            for (const std::string &piece : *pieces)
+            for (const LargeString &piece : *pieces)
                 file.write(piece);
         }
     };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "largepages.h"
 #include "unit.h"
 
 namespace unitfile {
@@ -87,7 +88,7 @@ private:
     RecordForm m_form;
     // Records in pieces, so that a large batch is not copied each time it
     // outgrows its room.
-    std::vector<std::string> m_pieces;
+    std::vector<LargeString> m_pieces;
     std::size_t m_count = 0;
 };
 
