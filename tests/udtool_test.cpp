@@ -18,6 +18,7 @@
 #include <set>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -671,6 +672,42 @@ TEST(Add, ALargeExportComesBackWholeInAnyLayout)
         EXPECT_NE(said.find("«classe» ha un valore del tipo sbagliato"), std::string::npos) << said;
         EXPECT_EQ(readFile("invio.dat"), "");
     }
+}
+
+// The units file is read to its end whatever it is, a pipe or a named pipe
+// as well as a file, small or large; it is never mapped, so a file cut
+// short meanwhile is refused as cut short instead of killing the tool.
+TEST(Add, TakesUnitsFromAFileAPipeOrANamedPipe)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "pipes are made with a POSIX shell";
+#else
+    ScratchDir dir;
+    std::string catalogue;
+    for (int i = 0; i < 400; ++i)
+        catalogue += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), {"narrazione"});
+    writeFile("source.dat", catalogue);
+    const ToolRun exported = run("export --format json source.dat");
+    ASSERT_EQ(exported.status, 0);
+    ASSERT_GT(exported.out.size(), std::size_t{512} << 10);
+    writeFile("units.json", exported.out);
+    writeFile("one.json", firstUnit(exported.out));
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    const std::string tool = UDTOOL;
+    const std::pair<std::string, std::string> ways[] = {
+        {tool + " add units.json", catalogue},
+        {tool + " add one.json", catalogue.substr(0, catalogue.find("\xA7\r\n") + 3)},
+        {"cat units.json | " + tool + " add /dev/stdin", catalogue},
+        {"(cat units.json > fifo &); " + tool + " add fifo", catalogue},
+    };
+    for (const auto &[line, stored] : ways) {
+        SCOPED_TRACE(line);
+        writeFile("invio.dat", "");
+        const ToolRun added = runLimited(line, RLIM_INFINITY);
+        EXPECT_EQ(added.status, 0) << added.out;
+        EXPECT_TRUE(readFile("invio.dat") == stored);
+    }
+#endif
 }
 
 // ---- messages name the right thing ----------------------------------------

@@ -10,7 +10,6 @@
 #include "winfile.h"
 #else
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -41,22 +40,46 @@ FileBytes::FileBytes(const std::string &path)
         ::close(fd);
         fail(path, EISDIR);
     }
+    // Read, not mapped: a mapped file that another program cuts short
+    // meanwhile would kill the reader with SIGBUS. The room has a byte to
+    // spare, to see whether the file has grown since fstat.
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        // Mapped in at once: one call instead of a page fault every few pages.
-        int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-        flags |= MAP_POPULATE;
-#endif
-        void *map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, flags, fd, 0);
-        if (map != MAP_FAILED) {
+        const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
+        char *into = nullptr;
+        if (room >= unitfile::LargePageAllocator<char>::kFrom) {
+            m_large = std::make_unique<unitfile::LargeBuffer>(room);
+            into = m_large->data();
+        } else {
+            m_copy.resize(room);
+            into = m_copy.data();
+        }
+        std::size_t got = 0;
+        while (got < room) {
+            const ssize_t n = ::read(fd, into + got, room - got);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
             ::close(fd);
-            m_map = map;
-            m_mapSize = static_cast<std::size_t>(st.st_size);
-            m_view = std::string_view(static_cast<const char *>(map), m_mapSize);
+            fail(path, err);
+        }
+        if (got < room) {
+            ::close(fd);
+            m_view = std::string_view(into, got);
             return;
         }
+        // Grown: the rest is read as from a stream.
+        if (m_large) {
+            m_copy.assign(into, got);
+            m_large.reset();
+        }
     }
-    // A pipe, a device, an empty file or one that cannot be mapped: read.
+    // A pipe, a device, an empty file: read to its end.
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -89,12 +112,6 @@ FileBytes::FileBytes(const std::string &path)
     m_view = m_copy;
 }
 
-FileBytes::~FileBytes()
-{
-#ifndef _WIN32
-    if (m_map)
-        ::munmap(m_map, m_mapSize);
-#endif
-}
+FileBytes::~FileBytes() = default;
 
 } // namespace udtool

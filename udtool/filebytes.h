@@ -1,13 +1,15 @@
 #pragma once
 
+#include "largepages.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace udtool {
 
-// The whole content of a file, mapped into memory where the system allows
-// it (a large export is then never copied), read otherwise. Failures throw
-// FileFailure naming the file.
+// The whole content of a file, read into memory (of large pages where the
+// system gives them). Failures throw FileFailure naming the file.
 class FileBytes {
 public:
     explicit FileBytes(const std::string &path);
@@ -18,9 +20,8 @@ public:
     std::string_view view() const { return m_view; }
 
 private:
+    std::unique_ptr<unitfile::LargeBuffer> m_large;
     std::string m_copy;
-    void *m_map = nullptr;
-    std::size_t m_mapSize = 0;
     std::string_view m_view;
 };
 
