@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets of the catalogue routines with clang (libFuzzer,
 # AddressSanitizer, UBSan) and runs each for the given number of seconds
-# (default 20), starting from the seed files in tests/fuzz/seeds.
+# (default 20), starting from the seed files in tests/fuzz/seeds (catalogues)
+# and tests/fuzz/seeds-json (units files).
 #   scripts/fuzz.sh [SECONDS]
 # A crash, hang, leak or sanitizer report stops the run with the input that
 # caused it saved in build-fuzz/findings/.
@@ -17,10 +18,16 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 mkdir -p build-fuzz/findings
 failed=0
-for target in linereader titleindex recordreader catalogscan optionvalue recordwriter; do
+targets="linereader titleindex recordreader catalogscan optionvalue recordwriter unitjson"
+for target in $targets; do
     corpus=$(pwd)/build-fuzz/corpus/$target
     mkdir -p "$corpus"
-    cp tests/fuzz/seeds/* "$corpus"/
+    # Units files start from exports; every other target from catalogues.
+    if [ "$target" = unitjson ]; then
+        cp tests/fuzz/seeds-json/* "$corpus"/
+    else
+        cp tests/fuzz/seeds/* "$corpus"/
+    fi
     echo "fuzzing $target for ${seconds}s"
     if ! build-fuzz/tests/fuzz/fuzz_$target "$corpus" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
@@ -32,5 +39,5 @@ for target in linereader titleindex recordreader catalogscan optionvalue recordw
         grep -E "stat::number_of_executed_units" build-fuzz/fuzz-$target.log || true
     fi
 done
-echo "$((6 - failed)) passed, $failed failed"
+echo "$(($(echo $targets | wc -w) - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

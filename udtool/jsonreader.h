@@ -63,11 +63,14 @@ public:
 
     // Where the reader is, for messages: "riga L, colonna C".
     std::size_t offset() const { return static_cast<std::size_t>(m_at - m_begin); }
-    // Where the next value starts, past any white space.
-    std::size_t valueOffset()
+    // Where the next value starts, past any white space; the reader stays
+    // where it is, so that messages point where they would anyway.
+    std::size_t valueOffset() const
     {
-        skipSpace();
-        return offset();
+        const char *at = m_at;
+        while (at < m_end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+            ++at;
+        return static_cast<std::size_t>(at - m_begin);
     }
     std::string where(std::size_t offset) const;
 

@@ -636,15 +636,15 @@ std::vector<unitfile::RecordBatch> readAlone(std::string_view json, const unitfi
     return batches;
 }
 
-// Below this a second thread costs more than it saves.
-constexpr std::size_t kPartBytes = 4 << 20;
-
 } // namespace
 
-std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form)
+std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form,
+                                               const Sharing &sharing)
 {
-    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                                                       json.size() / kPartBytes});
+    // Below a few megabytes a part, another thread costs more than it saves.
+    const std::size_t machine = sharing.threads ? sharing.threads : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::min<std::size_t>({machine, 8, json.size() / std::max<std::size_t>(1, sharing.minimumPart)});
     if (threads < 2)
         return readAlone(json, form);
     std::vector<Part> parts(1, Part{0, {}, unitfile::RecordBatch(form), false, {}});

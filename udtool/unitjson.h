@@ -67,10 +67,18 @@ private:
     std::size_t m_count = 0;
 };
 
+// How readRecords shares out the reading: at most this many threads (0:
+// as many as the machine runs at once), each with at least so many bytes.
+struct Sharing {
+    std::size_t threads = 0;
+    std::size_t minimumPart = std::size_t{4} << 20;
+};
+
 // Every unit of a JSON text, checked as UnitSource checks them, as records
 // ready to append in one stroke. A large array is read by several threads
 // at once, each from a unit that starts a line; the outcome and every
 // message are those of one reader from the start. Throws as UnitSource.
-std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form);
+std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form,
+                                               const Sharing &sharing = {});
 
 } // namespace unitjson

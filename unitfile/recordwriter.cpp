@@ -423,6 +423,14 @@ std::size_t appendRecords(const std::string &fileName, const std::function<bool(
     return appendRecords(fileName, batch);
 }
 
+std::string RecordBatch::bytes() const
+{
+    std::string out;
+    for (const LargeString &piece : m_pieces)
+        out.append(piece);
+    return out;
+}
+
 void RecordBatch::add(const Unit &unit)
 {
     checkUnit(unit);

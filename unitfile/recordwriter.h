@@ -82,6 +82,8 @@ public:
     // for a value with a line end; the batch is then as it was.
     void add(const Unit &unit);
     std::size_t size() const { return m_count; }
+    // The records' bytes, as they would be appended.
+    std::string bytes() const;
 
 private:
     friend std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
