@@ -240,10 +240,24 @@ bool JsonReader::nextKey(std::string_view &key, std::string_view expectedQuoted)
         m_open.back() = static_cast<unsigned char>(m_open.back() & ~kFirst);
         key = expectedQuoted.substr(1, expectedQuoted.size() - 2);
         m_at = at + expectedQuoted.size();
-        expect(':', "qui serve «:» dopo il nome della voce");
+        if (m_at < m_end && *m_at == ':')
+            ++m_at;
+        else
+            expect(':', "qui serve «:» dopo il nome della voce");
         return true;
     }
     return nextKey(key);
+}
+
+bool JsonReader::nextKeyAsWritten(std::string_view written)
+{
+    const bool first = m_open.back() & kFirst;
+    if (first == (written.front() == ',') || static_cast<std::size_t>(m_end - m_at) <= written.size() ||
+        !sameBytes(m_at, written))
+        return false;
+    m_open.back() = static_cast<unsigned char>(m_open.back() & ~kFirst);
+    m_at += written.size();
+    return true;
 }
 
 bool JsonReader::nextItem()
@@ -383,6 +397,16 @@ bool JsonReader::readCp1252(std::string &bytes)
         if (c == '"') {
             ++m_at;
             return encodable;
+        } else if ((c == 0xC2 || c == 0xC3) && m_end - m_at >= 2 && (static_cast<unsigned char>(m_at[1]) & 0xC0) == 0x80) {
+            // U+0080..U+00FF, the accented letters of Italian among them: two
+            // bytes that are always well formed. From U+00A0 on, the
+            // Windows-1252 byte is the code point itself.
+            ch = static_cast<char32_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(m_at[1]) & 0x3F));
+            m_at += 2;
+            if (ch >= 0xA0) {
+                bytes.push_back(static_cast<char>(ch));
+                continue;
+            }
         } else if (c == '\\') {
             ch = escapedCharacter();
             if (ch < 0x20)

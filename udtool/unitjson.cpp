@@ -237,6 +237,9 @@ private:
     unsigned readAsStored(const Name &name, std::string &line);
     template <typename Name>
     unsigned readText(const Name &name, std::string &line);
+    // The same, once the next value is known to be a string.
+    template <typename Name>
+    unsigned decodeText(const Name &name, std::string &line);
     void readOptionTexts();
     std::size_t readNarrative(unitfile::Unit &unit);
 
@@ -268,6 +271,21 @@ const std::array<std::string, unitfile::kFieldCount> &quotedKeys()
 std::string_view quotedKey(int position)
 {
     return quotedKeys()[static_cast<std::size_t>(position - 1)];
+}
+
+// Each field's member in «campi» as export writes it, from the separator to
+// the colon: ",\n  \"key\":" (no comma for the first). The reader then
+// stands where the member's colon leaves any reader, for messages alike.
+const std::array<std::string, unitfile::kFieldCount> &writtenMembers()
+{
+    static const auto written = [] {
+        std::array<std::string, unitfile::kFieldCount> members;
+        for (const FieldSpec &f : unitfile::fieldTable())
+            members[static_cast<std::size_t>(f.position - 1)] =
+                std::string(f.position == 1 ? "\n  \"" : ",\n  \"") + f.key + "\":";
+        return members;
+    }();
+    return written;
 }
 
 // A field's key, as a view that knows its size.
@@ -344,10 +362,17 @@ void UnitReader::readFields(unitfile::Unit &unit)
     // Fields mostly come in table order: each key is tried against the one
     // after the last first.
     const auto &quoted = quotedKeys();
+    const auto &written = writtenMembers();
     std::size_t next = 0;
     std::string_view key;
     r.enterObject();
-    while (r.nextKey(key, next < table.size() ? std::string_view(quoted[next]) : std::string_view("\"\""))) {
+    for (;;) {
+        // Most exports hold the fields in order, as export writes them.
+        if (next < table.size() && r.nextKeyAsWritten(written[next])) {
+            key = std::string_view(quoted[next]).substr(1, quoted[next].size() - 2);
+        } else if (!r.nextKey(key, next < table.size() ? std::string_view(quoted[next]) : std::string_view("\"\""))) {
+            break;
+        }
         mark();
         std::size_t i = next;
         // The key expected is given back as a view into it.
@@ -375,6 +400,12 @@ unsigned UnitReader::readText(const Name &name, std::string &line)
 {
     if (r.peek() != udtool::JsonReader::Kind::String)
         invalid(name() + " vuole un testo");
+    return decodeText(name, line);
+}
+
+template <typename Name>
+unsigned UnitReader::decodeText(const Name &name, std::string &line)
+{
     if (!r.readCp1252(line))
         invalid(name() + " contiene un carattere che il catalogo (Windows-1252) non può conservare");
     // Which of CR, LF and Ctrl-Z it holds, as lineBreakers would say.
@@ -430,7 +461,7 @@ void UnitReader::readField(const FieldSpec &f, std::string &line)
     default:
         if (kind != Kind::String)
             invalid(named(f) + " ha un valore del tipo sbagliato: vuole un testo");
-        const unsigned breakers = readText(name, line);
+        const unsigned breakers = decodeText(name, line);
         if (const Problem p = plainTextProblem(f, line, breakers); p != Problem::None) {
             std::string why = named(f) + " " + problemText(p);
             if (p == Problem::TooLong)

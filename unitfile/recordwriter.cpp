@@ -45,9 +45,9 @@ void checkUnit(const Unit &unit)
     const std::string &terminator = terminatorOf(unit);
     if (!isTerminator(terminator) || !oneLine(terminator) || !isMarker(unit.marker) || !oneLine(unit.marker))
         throw std::invalid_argument("a record opens with a marker line and ends with a terminator line");
-    for (int p = 1; p <= kFieldCount; ++p) {
-        if (!oneLine(unit.field(p)))
-            throw SaveRefused(SaveRefused::Reason::LineEndInValue, p);
+    for (std::size_t i = 0; i < unit.fields.size(); ++i) {
+        if (!oneLine(unit.fields[i]))
+            throw SaveRefused(SaveRefused::Reason::LineEndInValue, static_cast<int>(i) + 1);
     }
     for (const std::string &line : unit.narrative) {
         if (!oneLine(line))
