@@ -129,6 +129,16 @@ std::string withValue(std::string json, const std::string &key, const std::strin
     return json.replace(from, to - from, value);
 }
 
+// A catalogue of units titled "Unità 0", "Unità 1"..., each with the same
+// narrative.
+std::string catalogueOf(int units, const std::vector<std::string> &narrative = {"narrazione"})
+{
+    std::string bytes;
+    for (int i = 0; i < units; ++i)
+        bytes += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), narrative);
+    return bytes;
+}
+
 // Every file under a folder, by its path there, with its bytes.
 std::map<std::string, std::string> filesUnder(const fs::path &folder)
 {
@@ -625,9 +635,7 @@ TEST(Add, ALargeExportComesBackWholeInAnyLayout)
 {
     ScratchDir dir;
     constexpr int kUnits = 8000;
-    std::string catalogue;
-    for (int i = 0; i < kUnits; ++i)
-        catalogue += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), {"uno\nLF", "due\nLF", "tre"});
+    const std::string catalogue = catalogueOf(kUnits, {"uno\nLF", "due\nLF", "tre"});
     writeFile("source.dat", catalogue);
     const ToolRun exported = run("export --format json source.dat");
     ASSERT_EQ(exported.status, 0);
@@ -683,9 +691,7 @@ TEST(Add, TakesUnitsFromAFileAPipeOrANamedPipe)
     GTEST_SKIP() << "pipes are made with a POSIX shell";
 #else
     ScratchDir dir;
-    std::string catalogue;
-    for (int i = 0; i < 400; ++i)
-        catalogue += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), {"narrazione"});
+    const std::string catalogue = catalogueOf(400);
     writeFile("source.dat", catalogue);
     const ToolRun exported = run("export --format json source.dat");
     ASSERT_EQ(exported.status, 0);
@@ -1070,18 +1076,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the web catalogue's folder ---------------------------------------------
-
-namespace {
-
-std::string catalogueOf(int units)
-{
-    std::string bytes;
-    for (int i = 0; i < units; ++i)
-        bytes += recordBytes(sampleFields("Unit\xE0 " + std::to_string(i)), {"narrazione"});
-    return bytes;
-}
-
-} // namespace
 
 // Searches, paging, the search in the address, phones, print and an axe-core
 // audit, in Chromium driven by tests/web/catalogue-test.mjs (its packages come

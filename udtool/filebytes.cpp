@@ -22,6 +22,27 @@ namespace {
     throw FileFailure(path, unitfile::codeFromErrno(err ? err : EIO), "lettura non riuscita");
 }
 
+#ifndef _WIN32
+// Reads until room bytes are in or the file ends; a failure closes fd.
+std::size_t readUpTo(int fd, char *into, std::size_t room, const std::string &path)
+{
+    std::size_t got = 0;
+    while (got < room) {
+        const ssize_t n = ::read(fd, into + got, room - got);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR) {
+            const int err = errno;
+            ::close(fd);
+            fail(path, err);
+        }
+    }
+    return got;
+}
+#endif
+
 } // namespace
 
 FileBytes::FileBytes(const std::string &path)
@@ -53,21 +74,7 @@ FileBytes::FileBytes(const std::string &path)
             m_copy.resize(room);
             into = m_copy.data();
         }
-        std::size_t got = 0;
-        while (got < room) {
-            const ssize_t n = ::read(fd, into + got, room - got);
-            if (n > 0) {
-                got += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n == 0)
-                break;
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            fail(path, err);
-        }
+        const std::size_t got = readUpTo(fd, into, room, path);
         if (got < room) {
             ::close(fd);
             m_view = std::string_view(into, got);
@@ -81,19 +88,9 @@ FileBytes::FileBytes(const std::string &path)
     }
     // A pipe, a device, an empty file: read to its end.
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            m_copy.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n == 0)
-            break;
-        if (errno == EINTR)
-            continue;
-        const int err = errno;
-        ::close(fd);
-        fail(path, err);
+    for (std::size_t n = sizeof buffer; n == sizeof buffer;) {
+        n = readUpTo(fd, buffer, sizeof buffer, path);
+        m_copy.append(buffer, n);
     }
     ::close(fd);
 #else
