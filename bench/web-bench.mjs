@@ -6,13 +6,10 @@
 // FOLDER is a catalogue written by `udtool html`; WORDS are typed key by key
 // (by default words of bench/gencatalogue's catalogues).
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
-const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
+import { launchChromium } from '../tests/web/chromium.mjs';
 
 const [chromium, folder, words = 'cartellone memoria'] = process.argv.slice(2);
 if (!folder) {
@@ -22,14 +19,7 @@ if (!folder) {
 const index = path.resolve(folder, 'index.html');
 const address = pathToFileURL(index).href;
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelo-web-bench-'));
-const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-});
+const { browser, close } = await launchChromium(chromium, 'orbelo-web-bench-');
 
 // Each key's time runs from its keydown to the layout of the next frame,
 // the one that shows the new results: the page's own input handler runs
@@ -92,6 +82,5 @@ try {
                     `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}`);
     }
 } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
 }

@@ -6,13 +6,13 @@
 // single long words, and one whose title is MARKUP below.
 // Prints one line a check and exits 1 if any failed.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
+import { launchChromium } from './chromium.mjs';
+
 const require = createRequire(import.meta.url);
-const puppeteer = require('puppeteer-core');
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const [chromium, sampleFolder, largeFolder] = process.argv.slice(2);
@@ -60,14 +60,7 @@ function check(name, ok, detail = '') {
 }
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbelo-web-'));
-const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-});
+const { browser, close } = await launchChromium(chromium, 'orbelo-web-');
 
 try {
     const page = await browser.newPage();
@@ -232,8 +225,7 @@ try {
         }
     }
 } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
 }
 console.log(`${checks - failures} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
