@@ -233,7 +233,7 @@ bool JsonReader::nextKey(std::string_view &key, std::string_view expectedQuoted)
     const char *at = m_at;
     if (at < m_end && *at == ',' && !(m_open.back() & kFirst))
         ++at;
-    while (at < m_end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+    while (at < m_end && isSpace(*at))
         ++at;
     if (static_cast<std::size_t>(m_end - at) > expectedQuoted.size() && (at != m_at || (m_open.back() & kFirst)) &&
         sameBytes(at, expectedQuoted)) {

@@ -25,6 +25,9 @@ public:
 
     // A UTF-8 byte order mark in front of the text is passed over.
     explicit JsonReader(std::string_view text);
+
+    // JSON's white space between tokens.
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     // A reader of the same text that starts at offset from, inside an array
     // whose next item starts there: used to read the rest of a top-level
     // array from a known item on, with offsets (and messages) still counted
@@ -73,7 +76,7 @@ public:
     std::size_t valueOffset() const
     {
         const char *at = m_at;
-        while (at < m_end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+        while (at < m_end && isSpace(*at))
             ++at;
         return static_cast<std::size_t>(at - m_begin);
     }
@@ -83,7 +86,7 @@ private:
     [[noreturn]] void fail(const std::string &what) const;
     void skipSpace()
     {
-        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+        while (m_at < m_end && isSpace(*m_at))
             ++m_at;
     }
     void expect(char c, const char *what);

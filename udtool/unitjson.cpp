@@ -279,10 +279,12 @@ std::string_view quotedKey(int position)
 const std::array<std::string, unitfile::kFieldCount> &writtenMembers()
 {
     static const auto written = [] {
+        // What write() puts before each value, less the space after the colon.
         std::array<std::string, unitfile::kFieldCount> members;
-        for (const FieldSpec &f : unitfile::fieldTable())
-            members[static_cast<std::size_t>(f.position - 1)] =
-                std::string(f.position == 1 ? "\n  \"" : ",\n  \"") + f.key + "\":";
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const std::string &start = memberStarts()[i];
+            members[i] = (i == 0 ? "\n" : ",\n") + start.substr(0, start.size() - 1);
+        }
         return members;
     }();
     return written;
@@ -586,11 +588,6 @@ bool UnitSource::next(unitfile::Unit &unit)
 
 namespace {
 
-bool isJsonSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 // Where a unit of the top-level array may start, at or after from: a '{'
 // after "}," with a line end in the space around the comma, and opening
 // with one of a unit's keys. A raw line end is never inside a string, so
@@ -601,21 +598,21 @@ std::size_t unitStartAfter(std::string_view json, std::size_t from)
     const std::size_t size = json.size();
     for (std::size_t at = from; (at = json.find('\n', at)) != std::string_view::npos; ++at) {
         std::size_t back = at;
-        while (back > 0 && isJsonSpace(json[back - 1]))
+        while (back > 0 && udtool::JsonReader::isSpace(json[back - 1]))
             --back;
         std::size_t ahead = at + 1;
-        while (ahead < size && isJsonSpace(json[ahead]))
+        while (ahead < size && udtool::JsonReader::isSpace(json[ahead]))
             ++ahead;
         if (back == 0 || ahead == size)
             continue;
         std::size_t brace = std::string_view::npos;
         if (json[back - 1] == '}' && json[ahead] == ',') {
             brace = ahead + 1;
-            while (brace < size && isJsonSpace(json[brace]))
+            while (brace < size && udtool::JsonReader::isSpace(json[brace]))
                 ++brace;
         } else if (json[back - 1] == ',' && json[ahead] == '{') {
             std::size_t close = back - 1;
-            while (close > 0 && isJsonSpace(json[close - 1]))
+            while (close > 0 && udtool::JsonReader::isSpace(json[close - 1]))
                 --close;
             if (close > 0 && json[close - 1] == '}')
                 brace = ahead;
@@ -623,7 +620,7 @@ std::size_t unitStartAfter(std::string_view json, std::size_t from)
         if (brace >= size || json[brace] != '{')
             continue;
         std::size_t key = brace + 1;
-        while (key < size && isJsonSpace(json[key]))
+        while (key < size && udtool::JsonReader::isSpace(json[key]))
             ++key;
         const std::string_view rest = json.substr(key);
         for (const std::string_view entry : kEntryNames) {

@@ -38,16 +38,6 @@ void readBody(LineReader &reader, RecordRead &record)
     record.status = RecordRead::Status::Found;
 }
 
-// A line starts at an offset preceded by a CR, or by a CR LF, or at the start.
-bool lineStartsAfter(std::string_view before)
-{
-    if (before.empty())
-        return true;
-    if (before.back() == '\r')
-        return true;
-    return before.size() >= 2 && before.substr(before.size() - 2) == "\r\n";
-}
-
 } // namespace
 
 RecordRead readRecord(LineReader &reader, int k)
@@ -77,7 +67,7 @@ RecordRead readRecord(const std::string &fileName, int k)
 
 std::optional<RecordRead> readRecordAt(LineReader &reader, std::string_view before)
 {
-    if (!lineStartsAfter(before) || reader.atEnd())
+    if (!endsLine(before) || reader.atEnd())
         return std::nullopt;
     const std::string_view first = reader.readLine();
     if (!isMarker(first))

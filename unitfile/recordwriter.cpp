@@ -234,10 +234,9 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
 
     // A last line without a line end would swallow the marker.
     const std::string_view before(tail.data(), static_cast<std::size_t>(cut - readFrom));
-    const bool endsLine = cut == 0 || (!before.empty() && before.back() == '\r') ||
-                          (before.size() >= 2 && before.substr(before.size() - 2) == "\r\n");
+    const bool lineEnded = endsLine(before);
     const auto write = [&](OutputFile &file) {
-        if (!endsLine)
+        if (!lineEnded)
             file.write("\r\n");
         for (const Pieces *pieces : records) {
             for (const LargeString &piece : *pieces)

@@ -17,6 +17,13 @@ inline constexpr const char *kUnitFileName = "invio.dat";
 inline constexpr const char *kScratchFileName = "temp.tmp";
 inline constexpr const char *kReadmeFileName = "leggimi.txt";
 
+// Whether a line starts right after these bytes: they are none, or end with
+// a CR (alone, or before an LF).
+inline bool endsLine(std::string_view before)
+{
+    return before.empty() || before.back() == '\r' || before.ends_with("\r\n");
+}
+
 // The line less its leading and trailing bytes 0x00..0x20.
 inline std::string_view trimmed(std::string_view line)
 {
