@@ -27,6 +27,20 @@ namespace fs = std::filesystem;
 namespace udtool {
 namespace {
 
+constexpr const char *kReplacement = "\xEF\xBF\xBD";
+
+// The bytes of a character at i that HTML does not allow (a control, DEL or
+// U+0080..U+009F), shown as the replacement character; 0 for any other.
+std::size_t disallowedAt(const std::string &utf8, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)
+        return 2;
+    return 0;
+}
+
 // Text for HTML: markup characters escaped; control characters, which HTML
 // does not allow, shown as the replacement character.
 std::string escape(const std::string &utf8)
@@ -34,21 +48,22 @@ std::string escape(const std::string &utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
+        const char c = utf8[i];
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
+        case '\t':
+        case '\n': out.push_back(c); break;
         default:
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)
-                out += "\xEF\xBF\xBD";
-            else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-                out += "\xEF\xBF\xBD"; // U+0080..U+009F
-                ++i;
-            } else
-                out.push_back(static_cast<char>(c));
+            if (const std::size_t n = disallowedAt(utf8, i)) {
+                out += kReplacement;
+                i += n - 1;
+            } else {
+                out.push_back(c);
+            }
         }
     }
     return out;
@@ -60,19 +75,17 @@ std::string escape(const std::string &utf8)
 void appendSearchText(std::string &out, const std::string &utf8)
 {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
+        const char c = utf8[i];
         if (c == '"' || c == '\\') {
             out.push_back('\\');
-            out.push_back(static_cast<char>(c));
+            out.push_back(c);
         } else if (c == '\t' || c == '\n') {
             out.push_back(' ');
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\xEF\xBF\xBD";
-        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
+        } else if (const std::size_t n = disallowedAt(utf8, i)) {
+            out += kReplacement;
+            i += n - 1;
         } else {
-            out.push_back(static_cast<char>(c));
+            out.push_back(c);
         }
     }
     out += "\\n";
