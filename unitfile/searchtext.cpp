@@ -129,6 +129,12 @@ void SearchText::add(const Unit &unit)
     m_starts.push_back(m_text.size());
 }
 
+std::pair<const char *, const char *> SearchText::unitText(int k) const
+{
+    const auto i = static_cast<std::size_t>(k);
+    return {m_text.data() + m_starts[i], m_text.data() + m_starts[i + 1]};
+}
+
 std::vector<int> SearchText::unitsWith(const std::string &word) const
 {
     std::vector<int> found;
@@ -152,8 +158,7 @@ std::vector<int> SearchText::unitsWith(const std::string &word, const std::vecto
     for (int k : among) {
         if (k < 0 || k >= unitCount())
             continue;
-        const char *begin = m_text.data() + m_starts[static_cast<std::size_t>(k)];
-        const char *end = m_text.data() + m_starts[static_cast<std::size_t>(k) + 1];
+        const auto [begin, end] = unitText(k);
         if (locate(begin, end, word))
             found.push_back(k);
     }
@@ -199,8 +204,7 @@ int SearchText::foundIn(int k, const std::vector<std::string> &words) const
 {
     if (k < 0 || k >= unitCount())
         return -1;
-    const char *begin = m_text.data() + m_starts[static_cast<std::size_t>(k)];
-    const char *end = m_text.data() + m_starts[static_cast<std::size_t>(k) + 1];
+    const auto [begin, end] = unitText(k);
     const char *first = nullptr;
     for (const std::string &word : words) {
         if (const char *at = locate(begin, end, word); at && (!first || at < first))

@@ -45,6 +45,8 @@ private:
     std::vector<int> unitsWith(const std::string &word) const;
     std::vector<int> unitsWith(const std::string &word, const std::vector<int> &among) const;
     const char *locate(const char *begin, const char *end, std::string_view word) const;
+    // Unit k's text, [first, second).
+    std::pair<const char *, const char *> unitText(int k) const;
 
     // Each unit's fields in file order, then its narrative lines as the
     // program shows them, each ended by LF; units one after another.
