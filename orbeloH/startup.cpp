@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "errorreport.h"
+#include "filenames.h"
 #include "unitformat.h"
 
 #include <QDir>
@@ -15,25 +16,6 @@ namespace startup {
 namespace {
 
 const QString kCatalogueName = QString::fromLatin1(unitfile::kUnitFileName);
-
-// Letter case is ignored for ASCII letters only, as the catalogue library
-// finds names.
-bool sameNameIgnoringCase(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z')
-            x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z')
-            y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A refusal of the command line: on standard error for a terminal, and in a
 // message box for a start from the desktop, where standard error is unseen.
@@ -156,7 +138,8 @@ bool holdsCatalogue(const QString &folder)
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
-        if (sameNameIgnoringCase(entry, kCatalogueName))
+        // Letter case is ignored as the catalogue library ignores it.
+        if (unitfile::sameNameIgnoringCase(entry.toStdString(), unitfile::kUnitFileName))
             return true;
     }
     return false;
@@ -185,7 +168,7 @@ bool enterCatalogueFolder(const QStringList &arguments, int &status)
         }
         if (info.isDir()) {
             folder = given;
-        } else if (!sameNameIgnoringCase(info.fileName(), kCatalogueName)) {
+        } else if (!unitfile::sameNameIgnoringCase(info.fileName().toStdString(), unitfile::kUnitFileName)) {
             return refuse(QStringLiteral("«%1» non è la cartella di un catalogo né un file %2: il programma legge "
                                          "sempre il catalogo %2 della sua cartella.")
                               .arg(given, kCatalogueName),

@@ -10,9 +10,7 @@
 namespace fs = std::filesystem;
 
 namespace unitfile {
-namespace {
-
-bool sameIgnoringCase(const std::string &a, const std::string &b)
+bool sameNameIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -28,8 +26,6 @@ bool sameIgnoringCase(const std::string &a, const std::string &b)
     }
     return true;
 }
-
-} // namespace
 
 std::string resolveFileName(const std::string &name)
 {
@@ -48,7 +44,7 @@ std::string resolveFileName(const std::string &name)
     int matches = 0;
     for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = utf8FromPath(it->path().filename());
-        if (sameIgnoringCase(entry, name)) {
+        if (sameNameIgnoringCase(entry, name)) {
             found = entry;
             ++matches;
         }

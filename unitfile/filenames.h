@@ -2,8 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace unitfile {
+
+// Whether two file names are the same, ASCII letters compared regardless of
+// case, as names are found below.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // The name under which a bare file name is found in the current directory.
 // The exact name wins when it exists; otherwise a single entry whose name
