@@ -5,6 +5,7 @@
 #include "combobox.h"
 #include "edit.h"
 #include "errorreport.h"
+#include "errors.h"
 #include "fieldbinding.h"
 #include "fieldtable.h"
 #include "recordreader.h"
@@ -81,6 +82,14 @@ void TForm1::sbsalvaClick()
         outcome = scriviunita(m_corrente, unitfile::kUnitFileName, unit);
     } catch (const unitfile::SaveRefused &refused) {
         errorreport::tell(refusal(refused));
+        return;
+    } catch (const unitfile::IoError &failure) {
+        // The system's words for this one ("I/O error 19") tell a teacher nothing.
+        if (failure.code() != unitfile::kWriteProtected)
+            throw;
+        errorreport::tell(tr("Il file %1 si trova su un disco o in una cartella di sola lettura: non si può "
+                             "salvare. Il salvataggio è stato annullato: il file non è stato modificato.")
+                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
         return;
     }
     caricatitoli();

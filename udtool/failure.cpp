@@ -18,6 +18,7 @@ std::string describeFailure(const std::string &subject, int code, const std::str
     case unitfile::kInvalidFilename: what = "il nome non è valido"; break;
     case unitfile::kTooManyOpenFiles: what = "troppi file aperti"; break;
     case unitfile::kAccessDenied: what = "accesso negato"; break;
+    case unitfile::kWriteProtected: what = "il disco o la cartella sono di sola lettura"; break;
     case unitfile::kDeviceFault: what = "errore del dispositivo"; break;
     case unitfile::kReadBeyondEnd: what = "lettura oltre la fine del file"; break;
     case unitfile::kDiskFull: what = "disco pieno o file troppo grande"; break;

@@ -64,9 +64,9 @@ int usage(const std::string &problem)
 // that SIGPIPE ends, so that `udtool list | head -1` reads as `cat | head -1`.
 constexpr int kPipeClosed = 128 + 13;
 
-// A read or write of the catalogue failed: the file named as it was found,
-// and what is wrong with it.
-std::string catalogueFailure(const std::string &given, int code)
+// A read or write of the catalogue (or of its scratch file) failed: the file
+// named as it was found, and what is wrong with it.
+std::string catalogueFailure(const std::string &given, int code, bool catalogue)
 {
     const std::string found = unitfile::resolveFileName(given);
     std::error_code ec;
@@ -74,8 +74,9 @@ std::string catalogueFailure(const std::string &given, int code)
     if (code == unitfile::kAccessDenied && !ec && std::filesystem::exists(status) &&
         !std::filesystem::is_regular_file(status)) {
         const char *what = std::filesystem::is_directory(status) ? "è una cartella" : "è un file speciale";
-        return found + ": non è un file regolare ma " + what + ", e solo un file regolare può essere il catalogo (" +
-               unitfile::ioMessage(code) + ")";
+        return found + ": non è un file regolare ma " + what +
+               (catalogue ? ", e solo un file regolare può essere il catalogo (" : " (") + unitfile::ioMessage(code) +
+               ")";
     }
     return udtool::describeFailure(found, code);
 }
@@ -254,7 +255,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "udtool: %s\n", e.what());
         return 2;
     } catch (const unitfile::IoError &e) {
-        std::fprintf(stderr, "udtool: %s\n", catalogueFailure(subject, e.code()).c_str());
+        std::fprintf(stderr, "udtool: %s\n", catalogueFailure(e.file().empty() ? subject : e.file(), e.code(), e.file().empty()).c_str());
         return 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "udtool: %s\n", e.what());

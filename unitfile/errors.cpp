@@ -29,8 +29,8 @@ int codeFromErrno(int err)
     case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR:
-    case EROFS: return kAccessDenied;
+    case EISDIR: return kAccessDenied;
+    case EROFS: return kWriteProtected;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
@@ -43,8 +43,8 @@ int codeFromErrno(int err)
     }
 }
 
-IoError::IoError(int code)
-    : Error(ioMessage(code)), m_code(code)
+IoError::IoError(int code, std::string file)
+    : Error(ioMessage(code)), m_code(code), m_file(std::move(file))
 {
 }
 

@@ -15,6 +15,7 @@ enum ErrorCode : int {
     kInvalidFilename = 3,
     kTooManyOpenFiles = 4,
     kAccessDenied = 5,
+    kWriteProtected = 19, // a read-only file system, as a write-protected disk
     kDeviceFault = 30,
     kReadBeyondEnd = 100,
     kDiskFull = 101,
@@ -41,11 +42,15 @@ private:
 
 class IoError : public Error {
 public:
-    explicit IoError(int code);
+    // file names the file that failed when it is not the one the routine
+    // was asked to work on (the scratch file of a save, for one).
+    explicit IoError(int code, std::string file = {});
     int code() const noexcept { return m_code; }
+    const std::string &file() const noexcept { return m_file; }
 
 private:
     int m_code;
+    std::string m_file;
 };
 
 // Throws the IoError for the current errno.

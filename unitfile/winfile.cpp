@@ -68,7 +68,7 @@ int codeFromError(unsigned long error)
     case ERROR_DIRECTORY: return kInvalidFilename;
     case ERROR_TOO_MANY_OPEN_FILES: return kTooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return kAccessDenied;
+    case ERROR_WRITE_PROTECT: return kWriteProtected;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE: return kDiskFull;
