@@ -125,7 +125,11 @@ int runReplace(const Invocation &call)
     char *end = nullptr;
     errno = 0;
     const long k = std::strtol(number.c_str(), &end, 10);
-    if (number.empty() || *end != '\0' || errno == ERANGE || k < 0 || k > 2147483647L)
+    // Plain digits only, as list numbers the units: " 1", "+1", "-0" or "01"
+    // is more likely a slip than the unit meant.
+    const bool plain = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
+                       (number == "0" || number[0] != '0');
+    if (!plain || *end != '\0' || errno == ERANGE || k > 2147483647L)
         return usage("«" + number + "» non è un numero di unità");
     return udtool::replace(call.catalogue(2), static_cast<int>(k), call.plain[1]);
 }
