@@ -3,6 +3,7 @@
 #include "ansitext.h"
 #include "checkbox.h"
 #include "combobox.h"
+#include "crashrecovery.h"
 #include "errorreport.h"
 #include "fieldbinding.h"
 #include "radiogroup.h"
@@ -22,6 +23,9 @@ constexpr long long kBytesPerUnitGuess = 1024;
 void caricatitoli()
 {
     ComboBox *box = Form1->cbtitoli;
+    // A save cut short by a crash is undone before the titles are read, so
+    // that a unit cut in half is never listed.
+    unitfile::recoverIfAbandoned(unitfile::kUnitFileName);
     // Taken first: a save by another copy while the list is read makes it out of date.
     const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
     // Each title is decoded straight into the list's string.

@@ -1,6 +1,7 @@
 // Storing a unit: appends and replaces, byte for byte, and what a failure
 // part-way leaves behind.
 #include "cataloguelock.h"
+#include "crashrecovery.h"
 #include "errors.h"
 #include "filenames.h"
 #include "inputfile.h"
@@ -19,7 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <csignal>
@@ -607,24 +610,33 @@ TEST(FailurePartWay, AReplaceLeavesTheFileAsItWas)
 
 #ifdef __linux__
 // Every fsync of the test binary, while a test listens: the name the file had
-// at that moment and its inode.
+// at that moment, its inode, and the catalogue's size then.
 namespace {
 struct Flush {
     std::string name;
     ino_t inode;
+    off_t catalogueSize;
 };
 std::vector<Flush> *g_flushes = nullptr;
+// A writer process dies (as by kill -9 or a power cut) when it is about to
+// flush a file whose name this accepts.
+std::function<bool(const std::string &)> g_dieBeforeFlushing;
 } // namespace
 
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    if (g_flushes) {
+    if (g_flushes || g_dieBeforeFlushing) {
         char name[4096];
         const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
         struct stat st {};
-        if (n > 0 && fstat(fd, &st) == 0)
-            g_flushes->push_back({std::string(name, static_cast<std::size_t>(n)), st.st_ino});
+        struct stat catalogue {};
+        stat("invio.dat", &catalogue);
+        const std::string path(name, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (g_dieBeforeFlushing && g_dieBeforeFlushing(fs::path(path).filename().string()))
+            raise(SIGKILL);
+        if (g_flushes && n > 0 && fstat(fd, &st) == 0)
+            g_flushes->push_back({path, st.st_ino, catalogue.st_size});
     }
     return real(fd);
 }
@@ -650,7 +662,7 @@ TEST(FailurePartWay, AReplaceIsOnTheDiskBeforeItTakesTheFilesPlace)
     EXPECT_EQ(readFile("invio.dat"), kOne + stored("Nuova", {"n"}));
 }
 
-TEST(FailurePartWay, SeveralUnitsReachTheDiskInOneFlush)
+TEST(FailurePartWay, SeveralUnitsReachTheDiskInOneFlushAfterTheirRollbackNote)
 {
     ScratchDir dir;
     writeFile("invio.dat", kOne);
@@ -662,8 +674,188 @@ TEST(FailurePartWay, SeveralUnitsReachTheDiskInOneFlush)
         } listening(flushes);
         appendAll({unitFor("A"), unitFor("B"), unitFor("C"), unitFor("D")});
     }
-    ASSERT_EQ(flushes.size(), 1u);
-    EXPECT_EQ(fs::path(flushes[0].name).filename(), "invio.dat");
+    const auto named = [&](const std::string &name) {
+        return std::find_if(flushes.begin(), flushes.end(),
+                            [&](const Flush &f) { return fs::path(f.name).filename() == name; });
+    };
+    ASSERT_EQ(std::count_if(flushes.begin(), flushes.end(),
+                            [](const Flush &f) { return fs::path(f.name).filename() == "invio.dat"; }),
+              1);
+    // The note was on the disk while the catalogue still had its old size.
+    const auto note = named("invio.dat.rollback");
+    ASSERT_NE(note, flushes.end());
+    EXPECT_LT(note, named("invio.dat"));
+    EXPECT_EQ(note->catalogueSize, static_cast<off_t>(kOne.size()));
     EXPECT_EQ(readFile("invio.dat"), kOne + stored("A", {}) + stored("B", {}) + stored("C", {}) + stored("D", {}));
+    EXPECT_FALSE(fs::exists("invio.dat.rollback"));
+}
+
+// ---- a writer killed part-way ----------------------------------------------
+
+namespace {
+
+// Runs a save in a child process that is killed part-way: when its files
+// reach limit bytes (the signal a file-size limit sends, left to kill it),
+// or as it is about to flush a file whose name dieBeforeFlushing accepts.
+// Returns whether the child died by a signal.
+bool killedPartWay(const std::function<void()> &save, rlim_t limit,
+                   const std::function<bool(const std::string &)> &dieBeforeFlushing)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        g_dieBeforeFlushing = dieBeforeFlushing;
+        try {
+            save();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+std::set<std::string> filesHere()
+{
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct KillCase {
+    const char *name;
+    int k;          // the record the killed save writes (-1: an append of several)
+    int limitPercent; // how large its files may grow, against the catalogue's size; 0 for no limit
+    const char *dieFlushing; // the file it dies about to flush: "invio.dat", ".new", or ""
+};
+
+void PrintTo(const KillCase &c, std::ostream *os) { *os << c.name; }
+
+class KilledWriter : public ::testing::TestWithParam<KillCase> {};
+
+} // namespace
+
+// Whatever moment a writer dies at, the catalogue is the old one to the next
+// writer, and nothing the dead one made is left beside it.
+TEST_P(KilledWriter, TheNextWriterFindsTheCatalogueWholeAndTidiesUp)
+{
+    const KillCase &c = GetParam();
+    ScratchDir dir;
+    std::string before;
+    for (int i = 0; i < 20; ++i)
+        before += stored("Unit\xE0 " + std::to_string(i), Lines(3, std::string(200, 'n')));
+    writeFile("invio.dat", before);
+    writeFile("temp.tmp", "copia precedente");
+    const std::string dying = c.dieFlushing;
+    const Lines big(40, std::string(300, 'b'));
+    const bool killed = killedPartWay(
+        [&c, &big] {
+            if (c.k == -1)
+                appendAll(std::vector<unitfile::Unit>(10, unitFor("Grande", big)));
+            else
+                unitfile::writeRecord(c.k, "invio.dat", unitFor("Nuova", big));
+        },
+        c.limitPercent ? static_cast<rlim_t>(before.size()) * c.limitPercent / 100 : RLIM_INFINITY,
+        [dying](const std::string &name) {
+            return !dying.empty() && (name == dying || (dying == ".new" && name.ends_with(".new")));
+        });
+    ASSERT_TRUE(killed);
+    // What the dead writer left: a catalogue cut part-way, or new files of its own.
+    EXPECT_TRUE(readFile("invio.dat") != before || filesHere().size() > 2u);
+
+    save(-1, "Dopo");
+    EXPECT_EQ(readFile("invio.dat"), before + stored("Dopo", {"n"}));
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"invio.dat", "temp.tmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEveryMoment, KilledWriter,
+    ::testing::Values(KillCase{"an_append_part_way_through_its_records", -1, 150, ""},
+                      KillCase{"an_append_written_whole_but_not_yet_on_the_disk", -1, 0, "invio.dat"},
+                      KillCase{"a_replace_with_its_new_file_part_written", 5, 50, ""},
+                      KillCase{"a_replace_with_its_new_file_made_before_the_rename", 5, 0, ".new"}),
+    [](const ::testing::TestParamInfo<KillCase> &info) { return std::string(info.param.name); });
+
+TEST(KilledWriter, TheProgramReadingTheCatalogueUndoesADeadWritersAppend)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    ASSERT_TRUE(killedPartWay([] { appendAll({unitFor("A"), unitFor("B")}); }, RLIM_INFINITY,
+                              [](const std::string &name) { return name == "invio.dat"; }));
+    ASSERT_TRUE(fs::exists("invio.dat.rollback"));
+    // While a writer holds the lock, the note may be its own: left alone.
+    {
+        const unitfile::CatalogueLock lock("invio.dat");
+        std::thread([] { unitfile::recoverIfAbandoned("invio.dat"); }).join();
+        EXPECT_NE(readFile("invio.dat"), kOne);
+        EXPECT_TRUE(fs::exists("invio.dat.rollback"));
+    }
+    unitfile::recoverIfAbandoned("invio.dat");
+    EXPECT_EQ(readFile("invio.dat"), kOne);
+    EXPECT_EQ(filesHere(), std::set<std::string>{"invio.dat"});
+}
+
+// A note that does not describe the catalogue as it is now was not left by
+// the last append to it: it goes, and the catalogue stays as it is.
+TEST(KilledWriter, ANoteThatDoesNotFitTheCatalogueChangesNothing)
+{
+    ScratchDir dir;
+    const std::string grown = kOne + stored("Due", {"b"});
+    writeFile("invio.dat", kOne);
+    ASSERT_TRUE(killedPartWay([] { appendAll({unitFor("A")}); }, RLIM_INFINITY,
+                              [](const std::string &name) { return name == "invio.dat"; }));
+    const std::string note = readFile("invio.dat.rollback");
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        std::string noteText;
+    };
+    const Case cases[] = {
+        {"replaced by another file", [&] { writeFile("nuovo", grown); fs::rename("nuovo", "invio.dat"); }, note},
+        {"written over in place", [&] { writeFile("invio.dat", "x" + grown.substr(1)); }, note},
+        {"cut shorter than before", [&] { writeFile("invio.dat", kOne.substr(0, 10)); }, note},
+        {"a note cut short", [&] { writeFile("invio.dat", grown); }, note.substr(0, note.size() - 6)},
+        {"not a note", [&] { writeFile("invio.dat", grown); }, "appunti"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        k.change();
+        writeFile("invio.dat.rollback", k.noteText);
+        const std::string now = readFile("invio.dat");
+        unitfile::recoverIfAbandoned("invio.dat");
+        EXPECT_EQ(readFile("invio.dat"), now);
+        EXPECT_FALSE(fs::exists("invio.dat.rollback"));
+    }
+}
+
+// Only files of the writer's own naming that no writer holds are removed.
+TEST(KilledWriter, OnlyAbandonedFilesOfItsOwnNamingAreRemoved)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    const std::set<std::string> kept = {"invio.dat",          "temp.tmp.0badc0de",   "temp.tmp.0BADC0DE.new",
+                                        "invio.dat.new",      "invio.dat.1234567.new", "altro.dat.0badc0de.new",
+                                        "invio.dat.0badc0dex.new"};
+    for (const std::string &name : kept)
+        if (name != "invio.dat")
+            writeFile(name, "non nostro");
+    writeFile("invio.dat.0badc0de.new", "abbandonato");
+    writeFile("temp.tmp.12345678.new", "abbandonato");
+    fs::create_directory("invio.dat.deadbeef.new");
+    // One that a running writer holds.
+    std::optional<unitfile::WorkFile> running;
+    running.emplace("temp.tmp");
+    const std::string held = fs::path(running->path()).filename().string();
+    save(-1, "Dopo");
+    std::set<std::string> expected = kept;
+    expected.insert({"invio.dat.deadbeef.new", held});
+    EXPECT_EQ(filesHere(), expected);
+    running.reset();
+    EXPECT_FALSE(fs::exists(held));
 }
 #endif

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <csignal>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #ifdef _WIN32
 #include "winfile.h"
+#include <io.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +99,22 @@ void OutputFile::seekTo(long long offset)
     seekFile(m_file, offset);
 }
 
+void OutputFile::truncateAt(long long offset)
+{
+    errno = 0;
+    if (std::fflush(m_file) != 0)
+        throwFromErrno();
+#ifdef _WIN32
+    if (const errno_t err = ::_chsize_s(_fileno(m_file), offset); err != 0) {
+        errno = err;
+        throwFromErrno();
+    }
+#else
+    if (::ftruncate(fileno(m_file), static_cast<off_t>(offset)) != 0)
+        throwFromErrno();
+#endif
+}
+
 void copyBytes(const std::string &path, long long count, OutputFile &out)
 {
     InputFile in(path);
@@ -169,7 +187,7 @@ void copyDescriptors(int in, int out)
 
 } // namespace
 
-void copyFile(const std::string &from, const std::string &to)
+void copyInto(const std::string &from, const std::string &to)
 {
     errno = 0;
     Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -178,34 +196,27 @@ void copyFile(const std::string &from, const std::string &to)
     struct stat st {};
     if (::fstat(in.fd, &st) != 0)
         throwFromErrno();
-    Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777)};
+    Descriptor out{::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
     if (out.fd < 0)
         throwFromErrno();
-    try {
-        copyDescriptors(in.fd, out.fd);
-        // The creation mode passed through the umask; the copy keeps the original's bits.
-        ::fchmod(out.fd, st.st_mode & 07777);
-        const int fd = out.fd;
-        out.fd = -1;
-        if (::close(fd) != 0)
-            throwFromErrno();
-    } catch (...) {
-        ::unlink(to.c_str());
-        throw;
-    }
+    copyDescriptors(in.fd, out.fd);
+    ::fchmod(out.fd, st.st_mode & 07777);
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0)
+        throwFromErrno();
 }
 
 #else
 
-void copyFile(const std::string &from, const std::string &to)
+void copyInto(const std::string &from, const std::string &to)
 {
+    // Through our own stream: the file at to is held open by its maker.
+    OutputFile out(to, OutputFile::Mode::Update);
+    copyBytes(from, std::numeric_limits<long long>::max(), out);
+    out.close();
     std::error_code ec;
-    std::filesystem::copy_file(pathFromUtf8(from), pathFromUtf8(to), std::filesystem::copy_options::none, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(pathFromUtf8(to), ignored);
-        throw IoError(codeFromErrno(ec.value()));
-    }
+    std::filesystem::permissions(pathFromUtf8(to), std::filesystem::status(pathFromUtf8(from), ec).permissions(), ec);
 }
 
 #endif

@@ -34,6 +34,8 @@ public:
 
     // Moves to the given offset of the file.
     void seekTo(long long offset);
+    // Cuts the file at offset, dropping what lies after it.
+    void truncateAt(long long offset);
 
 private:
     std::FILE *m_file = nullptr;
@@ -43,11 +45,10 @@ private:
 // Writes the first count bytes of the file at path to out.
 void copyBytes(const std::string &path, long long count, OutputFile &out);
 
-// Copies the file at from to a new file at to (which must not exist), with
-// the same permission bits. The kernel copies the bytes where it can, which
-// on file systems that share blocks makes the copy almost free. A failure
-// throws IoError and leaves no file at to.
-void copyFile(const std::string &from, const std::string &to);
+// Copies the file at from into the empty file at to, giving it the same
+// permission bits. The kernel copies the bytes where it can, which on file
+// systems that share blocks makes the copy almost free. Throws IoError.
+void copyInto(const std::string &from, const std::string &to);
 
 // Makes a file-size limit fail a write (as a full disk does, so that it is
 // rolled back) instead of ending the process. Programs call it at start.

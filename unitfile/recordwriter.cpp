@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "cataloguelock.h"
+#include "crashrecovery.h"
 #include "filenames.h"
 #include "inputfile.h"
 #include "linereader.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <vector>
 
 #ifdef _WIN32
@@ -117,16 +117,6 @@ long long firstCtrlZBefore(const std::string &path, long long limit)
     return -1;
 }
 
-// A name for the new content beside the file, unlikely to be in use.
-std::string siblingName(const std::string &path)
-{
-    std::random_device device;
-    const unsigned value = device();
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", value);
-    return path + suffix + ".new";
-}
-
 std::string folderOf(const std::string &path)
 {
     const fs::path parent = pathFromUtf8(path).parent_path();
@@ -160,27 +150,22 @@ void keepAccess(const std::string &fresh, const std::string &original)
 template <typename Write, typename BeforeRename>
 void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&beforeRename)
 {
-    const std::string fresh = siblingName(path);
-    try {
-        OutputFile out(fresh, OutputFile::Mode::CreateNew);
-        write(out);
-        out.flushToDisk();
-        out.close();
-        keepAccess(fresh, path);
-        beforeRename(fresh);
+    WorkFile fresh(path);
+    OutputFile out(fresh.path(), OutputFile::Mode::Update);
+    write(out);
+    out.flushToDisk();
+    out.close();
+    keepAccess(fresh.path(), path);
+    beforeRename(fresh.path());
 #ifdef _WIN32
-        win::replaceFile(fresh, path);
+    win::replaceFile(fresh.path(), path);
 #else
-        std::error_code ec;
-        fs::rename(fresh, path, ec);
-        if (ec)
-            throw IoError(codeFromErrno(ec.value()));
+    std::error_code ec;
+    fs::rename(pathFromUtf8(fresh.path()), pathFromUtf8(path), ec);
+    if (ec)
+        throw IoError(codeFromErrno(ec.value()));
 #endif
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(pathFromUtf8(fresh), ignored);
-        throw;
-    }
+    fresh.renamed();
     syncDirectory(folderOf(path));
 }
 
@@ -193,25 +178,20 @@ void replaceAtomically(const std::string &path, Write &&write)
 // A copy of the new content under the scratch name, put in place whole.
 void writeScratchCopy(const std::string &content, const std::string &scratch)
 {
-    const std::string fresh = siblingName(scratch);
-    copyFile(content, fresh);
-    std::error_code ec;
-#ifdef _WIN32
     try {
-        win::replaceFile(fresh, scratch);
-        return;
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(pathFromUtf8(fresh), ignored);
-        throw;
-    }
+        WorkFile fresh(scratch);
+        copyInto(content, fresh.path());
+#ifdef _WIN32
+        win::replaceFile(fresh.path(), scratch);
 #else
-    fs::rename(fresh, scratch, ec);
+        std::error_code ec;
+        fs::rename(pathFromUtf8(fresh.path()), pathFromUtf8(scratch), ec);
+        if (ec)
+            throw IoError(codeFromErrno(ec.value()));
 #endif
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(pathFromUtf8(fresh), ignored);
-        throw IoError(codeFromErrno(ec.value()));
+        fresh.renamed();
+    } catch (const IoError &e) {
+        throw IoError(e.code(), scratch);
     }
 }
 
@@ -254,6 +234,14 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         });
         return;
     }
+    long long added = lineEnded ? 0 : 2;
+    for (const Pieces *pieces : records) {
+        for (const LargeString &piece : *pieces)
+            added += static_cast<long long>(piece.size());
+    }
+    // Written into the catalogue itself: a crash part-way is undone by the
+    // next writer, from the note.
+    AppendJournal journal(path, size, size + added);
     try {
         out.seekTo(size);
         write(out);
@@ -261,8 +249,18 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         out.close();
     } catch (...) {
         out.discard();
-        std::error_code ignored;
-        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ignored);
+        std::error_code ec;
+        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ec);
+        if (!ec)
+            journal.abandon();
+        throw;
+    }
+    try {
+        journal.commit();
+    } catch (...) {
+        // Left in place, the note would undo a save reported as done.
+        std::error_code ec;
+        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ec);
         throw;
     }
 }
@@ -342,12 +340,13 @@ bool sameLines(const Unit &a, const Unit &b)
 
 // A file the owner may not write is refused as on the catalogue's home
 // platform, where the read-only attribute stops every user.
-void refuseReadOnly(const std::string &path)
+// named, when given, is the file the failure is said to concern.
+void refuseReadOnly(const std::string &path, const std::string &named = {})
 {
     std::error_code ec;
     const fs::file_status status = fs::status(pathFromUtf8(path), ec);
     if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        throw IoError(kAccessDenied);
+        throw IoError(kAccessDenied, named);
 }
 
 } // namespace
@@ -377,6 +376,14 @@ std::string pathToWrite(const std::string &given)
     return ec ? given : utf8FromPath(target);
 }
 
+// The scratch copy lies beside the name given (in the current directory for
+// the bare name the program uses).
+std::string scratchFor(const std::string &given)
+{
+    const fs::path folder = pathFromUtf8(given).parent_path();
+    return folder.empty() ? resolveFileName(kScratchFileName) : utf8FromPath(folder / kScratchFileName);
+}
+
 } // namespace
 
 WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, const RecordForm &form,
@@ -385,16 +392,13 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
     checkUnit(unit);
     const std::string given = resolveFileName(fileName);
     const std::string path = pathToWrite(given);
-    // The scratch copy lies beside the name given (in the current directory
-    // for the bare name the program uses).
-    const fs::path folder = pathFromUtf8(given).parent_path();
-    const std::string scratch = folder.empty() ? resolveFileName(kScratchFileName)
-                                               : utf8FromPath(folder / kScratchFileName);
+    const std::string scratch = scratchFor(given);
 
     refuseReadOnly(path);
     if (k != -1)
-        refuseReadOnly(scratch);
+        refuseReadOnly(scratch, scratch);
     const CatalogueLock lock(path);
+    recoverAfterCrash(path, scratch);
     if (k == -1) {
         Pieces record;
         addRecord(record, unit, form);
@@ -411,6 +415,22 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
             throw SaveRefused(SaveRefused::Reason::RecordChanged);
     }
     return replace(k, path, scratch, unit, form);
+}
+
+void recoverIfAbandoned(const std::string &fileName)
+{
+    try {
+        const std::string given = resolveFileName(fileName);
+        const std::string path = pathToWrite(given);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(pathFromUtf8(rollbackNoteFor(path)), ec)))
+            return;
+        const CatalogueLock lock(path, std::chrono::milliseconds(0));
+        recoverAfterCrash(path, scratchFor(given));
+    } catch (const Error &) {
+        // Busy (its writer may still be at work) or not ours to write: the
+        // next writer sees to it.
+    }
 }
 
 std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
@@ -449,9 +469,11 @@ std::size_t appendRecords(const std::string &fileName, const std::vector<RecordB
     }
     if (count == 0)
         return 0;
-    const std::string path = pathToWrite(resolveFileName(fileName));
+    const std::string given = resolveFileName(fileName);
+    const std::string path = pathToWrite(given);
     refuseReadOnly(path);
     const CatalogueLock lock(path);
+    recoverAfterCrash(path, scratchFor(given));
     append(path, records);
     return count;
 }
