@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <filesystem>
+
 namespace {
 
 // The files the program needs in its folder; only invio.dat and leggimi.txt
@@ -23,14 +25,25 @@ constexpr const char *kRequiredFiles[] = {
     unitfile::kReadmeFileName, "tiphand.dat",
 };
 
-QStringList missingFiles()
-{
+// The required files that are not there as plain files: missing, or there
+// under their name as a folder, a FIFO or a device, which the program cannot use.
+struct AbsentFiles {
     QStringList missing;
+    QStringList notPlain;
+    bool any() const { return !missing.isEmpty() || !notPlain.isEmpty(); }
+};
+
+AbsentFiles absentFiles()
+{
+    AbsentFiles absent;
     for (const char *name : kRequiredFiles) {
-        if (!unitfile::fileExists(name))
-            missing.append(QString::fromLatin1(name));
+        if (unitfile::fileExists(name))
+            continue;
+        std::error_code ec;
+        const bool there = std::filesystem::exists(unitfile::pathFromUtf8(unitfile::resolveFileName(name)), ec);
+        (there ? absent.notPlain : absent.missing).append(QString::fromLatin1(name));
     }
-    return missing;
+    return absent;
 }
 
 void loadReadme(Memo *memo)
@@ -53,7 +66,7 @@ void loadReadme(Memo *memo)
 void TForm1::FormActivate()
 {
     cbtitoli->setFocus();
-    const QStringList missing = missingFiles();
+    const AbsentFiles absent = absentFiles();
     try {
         CBtiphand->clearList();
         loadReadme(Form2->Memo1);
@@ -63,15 +76,21 @@ void TForm1::FormActivate()
     } catch (...) {
         // With a required file missing the program ends anyway, and the one
         // message below says why; a second report would only repeat it.
-        if (missing.isEmpty())
+        if (!absent.any())
             throw;
     }
 
-    if (!missing.isEmpty()) {
-        errorreport::tell(tr("Il programma non può funzionare: nella cartella\n%1\nmancano questi file:\n\n%2\n\n"
+    if (absent.any()) {
+        QString lists;
+        if (!absent.missing.isEmpty())
+            lists += tr("mancano questi file:\n\n%1\n\n").arg(absent.missing.join(QChar(u'\n')));
+        if (!absent.notPlain.isEmpty())
+            lists += tr("questi nomi ci sono, ma non sono file normali (sono cartelle o file speciali):\n\n%1\n\n")
+                         .arg(absent.notPlain.join(QChar(u'\n')));
+        errorreport::tell(tr("Il programma non può funzionare: nella cartella\n%1\n%2"
                              "Avviare il programma nella cartella che contiene il catalogo. "
                              "Il programma ora si chiude.")
-                              .arg(QDir::toNativeSeparators(QDir::currentPath()), missing.join(QChar(u'\n'))));
+                              .arg(QDir::toNativeSeparators(QDir::currentPath()), lists));
         close();
     }
 }

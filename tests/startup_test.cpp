@@ -23,6 +23,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // A catalogue folder with all eight files, the catalogue holding three units.
@@ -358,32 +362,47 @@ private slots:
     void missingFilesAreNamedAndTheProgramEnds_data()
     {
         QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("inTheirPlace"); // "" (nothing), "folder" or "fifo"
         QTest::addColumn<int>("titles");
-        QTest::newRow("a plain data file") << QStringList{"strum.dat"} << 3;
-        QTest::newRow("two data files") << QStringList{"area.dat", "tiphand.dat"} << 3;
-        QTest::newRow("the readme") << QStringList{"leggimi.txt"} << 0;
-        QTest::newRow("the catalogue") << QStringList{"invio.dat"} << 0;
+        QTest::newRow("a plain data file") << QStringList{"strum.dat"} << QString() << 3;
+        QTest::newRow("two data files") << QStringList{"area.dat", "tiphand.dat"} << QString() << 3;
+        QTest::newRow("the readme") << QStringList{"leggimi.txt"} << QString() << 0;
+        QTest::newRow("the catalogue") << QStringList{"invio.dat"} << QString() << 0;
+        QTest::newRow("a folder for a data file") << QStringList{"area.dat"} << QStringLiteral("folder") << 3;
+#ifndef _WIN32
+        QTest::newRow("a FIFO for the catalogue") << QStringList{"invio.dat"} << QStringLiteral("fifo") << 0;
+#endif
     }
 
     void missingFilesAreNamedAndTheProgramEnds()
     {
         QFETCH(QStringList, missing);
+        QFETCH(QString, inTheirPlace);
         QFETCH(int, titles);
         ScratchDir dir;
         writeCatalogueFolder();
-        for (const QString &name : missing)
+        for (const QString &name : missing) {
             std::filesystem::remove(name.toStdString());
+            if (inTheirPlace == QLatin1String("folder"))
+                std::filesystem::create_directory(name.toStdString());
+#ifndef _WIN32
+            if (inTheirPlace == QLatin1String("fifo"))
+                QCOMPARE(mkfifo(name.toLocal8Bit().constData(), 0600), 0);
+#endif
+        }
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        // One message, in Italian, naming the folder and every missing file.
+        // One message, in Italian, naming the folder and every file absent,
+        // saying whether it is missing or there as something else.
         QCOMPARE(log.errors(), QStringList());
         QCOMPARE(log.notices().size(), 1);
         const QString message = log.notices().first();
         QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::currentPath())), qPrintable(message));
         for (const QString &name : missing)
             QVERIFY2(message.contains(name), qPrintable(message));
-        QVERIFY(message.contains(QStringLiteral("mancano")));
+        QCOMPARE(message.contains(QStringLiteral("mancano questi file")), inTheirPlace.isEmpty());
+        QCOMPARE(message.contains(QStringLiteral("non sono file normali")), !inTheirPlace.isEmpty());
         QVERIFY(!Form1->isVisible());
         QCOMPARE(Form1->cbtitoli->count(), titles);
     }
