@@ -13,10 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1226,4 +1229,144 @@ TEST(Html, PagesLieInFoldersOfAtMostAThousandAndTheIndexFindsThemAll)
         EXPECT_TRUE(fs::equivalent(page.parent_path() / text.substr(at, text.find('"', at) - at), "web/index.html"))
             << page;
     }
+}
+
+// A folder html made is replaced whole, so a run refuses, changing nothing,
+// while the folder holds the catalogue itself (by whatever path it is named)
+// or anything html does not write.
+struct KeptCase {
+    const char *name;
+    std::function<void()> make; // run in a folder with the catalogue invio.dat and web, published from it
+    const char *catalogue;
+    const char *said;
+};
+
+void PrintTo(const KeptCase &c, std::ostream *os) { *os << c.name; }
+
+class HtmlKeeps : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(HtmlKeeps, WhatItDidNotWrite)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", catalogueOf(3));
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    GetParam().make();
+    writeFile("udtool.err", "");
+    const auto files = filesUnder("web");
+    const auto entries = entriesOf(".");
+    EXPECT_EQ(run(std::string("html --out web ") + GetParam().catalogue).status, 2);
+    EXPECT_NE(readFile("udtool.err").find(std::string("udtool: web: ") + GetParam().said), std::string::npos)
+        << readFile("udtool.err");
+    EXPECT_NE(readFile("udtool.err").find("nulla è stato scritto"), std::string::npos);
+    EXPECT_TRUE(filesUnder("web") == files);
+    EXPECT_EQ(entriesOf("."), entries);
+    EXPECT_EQ(readFile("invio.dat"), catalogueOf(3));
+}
+
+const KeptCase kKeptCases[] = {
+    {"the_catalogue", [] { fs::copy_file("invio.dat", "web/invio.dat"); }, "web/invio.dat",
+     "il catalogo «web/invio.dat» è dentro questa cartella"},
+    {"the_catalogue_named_as_a_page", [] { writeFile("web/unita/000/unita-1.html", readFile("invio.dat")); },
+     "web/unita/000/unita-1.html", "il catalogo «web/unita/000/unita-1.html» è dentro questa cartella"},
+#ifndef _WIN32
+    {"the_catalogue_through_a_link",
+     [] {
+         writeFile("web/ricerca.js", readFile("invio.dat"));
+         fs::create_directory_symlink("web", "collegamento");
+     },
+     "collegamento/ricerca.js", "il catalogo «collegamento/ricerca.js» è dentro questa cartella"},
+    {"a_link_for_the_index",
+     [] {
+         fs::remove("web/index.html");
+         fs::create_symlink("../invio.dat", "web/index.html");
+     },
+     "", "la cartella contiene «index.html», che udtool html non ha scritto"},
+#endif
+    {"a_file_of_its_own", [] { writeFile("web/note.txt", "appunti"); }, "",
+     "la cartella contiene «note.txt», che udtool html non ha scritto"},
+    {"a_page_in_the_wrong_folder", [] { writeFile("web/unita/000/unita-1000.html", "x"); }, "",
+     "la cartella contiene «unita/000/unita-1000.html»"},
+    {"a_page_numbered_otherwise", [] { writeFile("web/unita/000/unita-01.html", "x"); }, "",
+     "la cartella contiene «unita/000/unita-01.html»"},
+    {"a_folder_among_the_pages", [] { fs::create_directories("web/unita/foto/1"); }, "",
+     "la cartella contiene «unita/foto»"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Html, HtmlKeeps, ::testing::ValuesIn(kKeptCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A run killed midway leaves its hidden folder beside the target, and maybe
+// its lock file. The next run removes them, and only them.
+TEST(Html, ARunRemovesWhatKilledRunsLeftAndNothingElse)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", catalogueOf(3));
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    const std::string marker = readFile("web/.udtool-html");
+    const auto folder = [](const std::string &name, const std::map<std::string, std::string> &files) {
+        fs::create_directory(name);
+        for (const auto &[path, bytes] : files) {
+            fs::create_directories((fs::path(name) / path).parent_path());
+            writeFile(name + "/" + path, bytes);
+        }
+    };
+    const std::map<std::string, std::string> started = {{".udtool-html", marker}, {"unita/000/unita-0.html", "<!DOC"}};
+    // Killed before its first file, while writing pages, while removing the
+    // old catalogue; a lock file no run holds.
+    folder(".web.udtool-0123abcd", {});
+    folder(".web.udtool-89abcdef", started);
+    folder(".web.udtool-fedcba98.vecchia", filesUnder("web"));
+    writeFile(".web.udtool-lock", "");
+    // Named otherwise, not a folder, not marked, or holding a file of
+    // someone else's: kept, that file and all.
+    const std::map<std::string, std::string> note = {{"note.txt", "appunti"}};
+    folder(".web.udtool-0123abcde", {});
+    folder(".web.udtool-ABCDEF01", {});
+    folder(".altro.udtool-0123abcd", {});
+    folder("web.udtool-0123abcd", {});
+    folder(".web.udtool-01234567", note);
+    writeFile(".web.udtool-76543210", "un file");
+    folder(".web.udtool-13579bdf", {{".udtool-html", marker}, {"index.html", "<!DOC"}, {"note.txt", "appunti"}});
+
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{".altro.udtool-0123abcd", ".web.udtool-01234567",
+                                                        ".web.udtool-0123abcde", ".web.udtool-13579bdf",
+                                                        ".web.udtool-76543210", ".web.udtool-ABCDEF01", "invio.dat",
+                                                        "udtool.err", "web", "web.udtool-0123abcd"}));
+    EXPECT_EQ(filesUnder(".web.udtool-01234567"), note);
+    EXPECT_EQ(readFile(".web.udtool-76543210"), "un file");
+    EXPECT_EQ(filesUnder(".web.udtool-13579bdf"),
+              (std::map<std::string, std::string>{{".udtool-html", marker}, {"note.txt", "appunti"}}));
+}
+
+// Runs on one folder take turns; one that finds another at work (here the
+// test holding the turn) says so at once and changes nothing.
+TEST(Html, ARunThatFindsAnotherAtWorkRefusesAndChangesNothing)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the turn is held here with flock";
+#else
+    ScratchDir dir;
+    writeFile("invio.dat", catalogueOf(3));
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    writeFile("invio.dat", catalogueOf(5));
+    const int held = open(".web.udtool-lock", O_RDONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    writeFile("udtool.err", "");
+    const auto files = filesUnder("web");
+    const auto entries = entriesOf(".");
+    for (const char *out : {"web", "web/"}) {
+        EXPECT_EQ(run(std::string("html --out ") + out).status, 2);
+        EXPECT_EQ(readFile("udtool.err"), "udtool: " + std::string(out) +
+                                              ": un'altra esecuzione di udtool html sta scrivendo questa cartella: "
+                                              "nulla è stato scritto (riprovare quando avrà finito)\n");
+        EXPECT_TRUE(filesUnder("web") == files);
+        EXPECT_EQ(entriesOf("."), entries);
+    }
+    close(held);
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    EXPECT_NE(readFile("web/index.html").find("5 unità"), std::string::npos);
+    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"invio.dat", "udtool.err", "web"}));
+#endif
 }

@@ -14,12 +14,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <random>
 #include <system_error>
+#include <vector>
 
-#ifdef __linux__
+#ifdef _WIN32
+#include "winfile.h"
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -441,11 +450,140 @@ const char *const kSearch = R"(<script>
 )";
 
 // The file that marks a folder as a web catalogue udtool made: only such a
-// folder (or an empty one) is ever replaced.
+// folder (or an empty one) is ever replaced, and only while it holds nothing
+// but what html writes.
 constexpr const char *kMarkerFile = ".udtool-html";
 constexpr const char *kMarkerText =
     "Questa cartella è un catalogo web fatto da «udtool html».\n"
     "Ogni nuova pubblicazione la sostituisce per intero: non metterci altri file.\n";
+
+constexpr const char *kBesideFailure = "impossibile creare il catalogo web accanto alla cartella";
+
+std::string nameOf(const fs::path &path)
+{
+    return unitfile::utf8FromPath(path.filename());
+}
+
+// What a path names, a link being a link.
+fs::file_type typeOf(const fs::path &path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type();
+}
+
+// The entries of a folder; an error when it cannot be read whole.
+std::error_code listed(const fs::path &folder, std::vector<fs::path> &entries)
+{
+    entries.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        entries.push_back(it->path());
+    return ec;
+}
+
+// A folder of pages as pageFolder names it ("000", "001"...).
+bool isPageFolder(const std::string &name)
+{
+    if (name.size() < 3 || name.size() > 7 || name.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int thousand = std::stoi(name);
+    return thousand <= std::numeric_limits<int>::max() / 1000 && pageFolder(thousand * 1000) == "unita/" + name;
+}
+
+// A page as pagePath names it, in the folder it puts it in.
+bool isPage(const std::string &folder, const std::string &name)
+{
+    constexpr std::string_view kStart = "unita-", kEnd = ".html";
+    if (name.size() <= kStart.size() + kEnd.size() || name.compare(0, kStart.size(), kStart) != 0 ||
+        name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return false;
+    const std::string number = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+    if (number.size() > 10 || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long long k = std::stoll(number);
+    return k <= std::numeric_limits<int>::max() && pagePath(static_cast<int>(k)) == "unita/" + folder + "/" + name;
+}
+
+using Visit = std::function<void(const fs::path &)>;
+
+// Goes through a web catalogue's folder, its marker aside: each file and
+// folder html writes there, by its exact name and kind, goes to ours (a
+// folder after what it holds); anything else goes to foreign, its insides
+// unseen. The error is that of a folder that could not be read.
+std::error_code walk(const fs::path &folder, const Visit &ours, const Visit &foreign)
+{
+    std::vector<fs::path> entries, thousands, pages;
+    std::error_code failed = listed(folder, entries);
+    const auto keep = [&failed](std::error_code ec) {
+        if (!failed)
+            failed = ec;
+    };
+    for (const fs::path &entry : entries) {
+        const std::string name = nameOf(entry);
+        const fs::file_type type = typeOf(entry);
+        if (name == kMarkerFile && type == fs::file_type::regular)
+            continue;
+        if ((name == "index.html" || name == "ricerca.js") && type == fs::file_type::regular) {
+            ours(entry);
+            continue;
+        }
+        if (name != "unita" || type != fs::file_type::directory) {
+            foreign(entry);
+            continue;
+        }
+        keep(listed(entry, thousands));
+        for (const fs::path &thousand : thousands) {
+            const std::string folderName = nameOf(thousand);
+            if (typeOf(thousand) != fs::file_type::directory || !isPageFolder(folderName)) {
+                foreign(thousand);
+                continue;
+            }
+            keep(listed(thousand, pages));
+            for (const fs::path &page : pages) {
+                if (typeOf(page) == fs::file_type::regular && isPage(folderName, nameOf(page)))
+                    ours(page);
+                else
+                    foreign(page);
+            }
+            ours(thousand);
+        }
+        ours(entry);
+    }
+    return failed;
+}
+
+// Removes a web catalogue's folder, the marker last, so that a run killed
+// meanwhile leaves a folder that is empty or still marked. What html does
+// not write stays, and the folder with it. False when anything is left.
+bool removeOurs(const fs::path &folder)
+{
+    bool whole = true;
+    const Visit remove = [&whole](const fs::path &path) {
+        std::error_code ec;
+        if (!fs::remove(path, ec))
+            whole = false;
+    };
+    const Visit leave = [&whole](const fs::path &) { whole = false; };
+    if (walk(folder, remove, leave) || !whole)
+        return false;
+    std::error_code ec;
+    fs::remove(folder / kMarkerFile, ec);
+    return fs::remove(folder, ec);
+}
+
+// Whether path lies inside folder; both are real paths.
+bool isInside(const fs::path &path, const fs::path &folder)
+{
+    auto p = path.begin();
+    for (const fs::path &part : folder) {
+        if (part.empty())
+            continue; // the empty last part of a path that ends in a separator
+        if (p == path.end() || *p != part)
+            return false;
+        ++p;
+    }
+    return p != path.end();
+}
 
 // A web catalogue being built beside the folder it will replace; it is
 // removed unless it is put in place.
@@ -468,15 +606,13 @@ public:
                 return;
             }
             if (ec || attempt == 100)
-                fail(ec ? ec.value() : EEXIST, "impossibile creare il catalogo web accanto alla cartella");
+                fail(ec ? ec.value() : EEXIST, kBesideFailure);
         }
     }
     ~Building()
     {
-        if (!m_path.empty()) {
-            std::error_code ignored;
-            fs::remove_all(m_path, ignored);
-        }
+        if (!m_path.empty())
+            removeOurs(m_path);
     }
     Building(const Building &) = delete;
     Building &operator=(const Building &) = delete;
@@ -524,6 +660,108 @@ private:
     std::string m_shownName;
 };
 
+// Runs on one folder take turns: each holds a lock on a small file beside
+// it, which the system lets go when the holder ends, however it ends. A run
+// that finds it held refuses at once rather than wait.
+class Turn {
+public:
+    Turn(const fs::path &target, const std::string &shownName)
+    {
+        fs::path name(".");
+        name += target.filename();
+        name += ".udtool-lock";
+        m_path = target.parent_path() / name;
+        const std::string busy = shownName + ": un'altra esecuzione di udtool html sta scrivendo questa cartella: "
+                                             "nulla è stato scritto (riprovare quando avrà finito)";
+#ifdef _WIN32
+        // Opened by one at a time, and gone with its last handle.
+        const HANDLE file = ::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_SHARING_VIOLATION)
+                throw std::runtime_error(busy);
+            throw FileFailure(shownName, unitfile::win::codeFromError(error), kBesideFailure);
+        }
+        m_file = file;
+#else
+        for (int attempt = 0;; ++attempt) {
+            const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0)
+                throw FileFailure(shownName, unitfile::codeFromErrno(errno), kBesideFailure);
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                ::close(fd);
+                if (err == EWOULDBLOCK)
+                    throw std::runtime_error(busy);
+                throw FileFailure(shownName, unitfile::codeFromErrno(err), kBesideFailure);
+            }
+            // The holder before removes the file as it ends: a lock taken on
+            // a file no longer under the name holds nothing.
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return;
+            }
+            ::close(fd);
+            if (attempt == 100)
+                throw FileFailure(shownName, unitfile::codeFromErrno(EAGAIN), kBesideFailure);
+        }
+#endif
+    }
+    ~Turn()
+    {
+#ifdef _WIN32
+        ::CloseHandle(m_file);
+#else
+        // Removed while still held, so that no run locks it after this one.
+        ::unlink(m_path.c_str());
+        ::close(m_fd);
+#endif
+    }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+
+private:
+    fs::path m_path;
+#ifdef _WIN32
+    HANDLE m_file;
+#else
+    int m_fd = -1;
+#endif
+};
+
+// A name Building gives, or swapIn after it: "." + the target's name +
+// ".udtool-" + 8 hex digits, and maybe ".vecchia".
+bool isBuildingName(std::string name, const fs::path &target)
+{
+    const std::string start = "." + nameOf(target) + ".udtool-";
+    constexpr std::string_view kOld = ".vecchia";
+    if (name.size() == start.size() + 8 + kOld.size() && name.compare(name.size() - kOld.size(), kOld.size(), kOld) == 0)
+        name.resize(name.size() - kOld.size());
+    return name.size() == start.size() + 8 && name.compare(0, start.size(), start) == 0 &&
+           name.find_first_not_of("0123456789abcdef", start.size()) == std::string::npos;
+}
+
+// Removes what killed runs on target left beside it: folders named as
+// Building names them, empty or marked. Only while the turn is held are
+// they surely dead runs', and not a live run's.
+void removeLeftovers(const fs::path &target, const fs::path &catalogue)
+{
+    std::vector<fs::path> beside;
+    if (listed(target.parent_path(), beside))
+        return;
+    for (const fs::path &entry : beside) {
+        if (!isBuildingName(nameOf(entry), target) || typeOf(entry) != fs::file_type::directory ||
+            isInside(catalogue, entry))
+            continue;
+        std::error_code ec;
+        if (fs::is_empty(entry, ec) || typeOf(entry / kMarkerFile) == fs::file_type::regular)
+            removeOurs(entry);
+    }
+}
+
 // Puts the new catalogue in the target's place at one stroke where the
 // system can swap two names, and otherwise in two renames; the old one then
 // goes. Returns false when the old one could not be removed whole.
@@ -560,8 +798,7 @@ bool swapIn(Building &built, const fs::path &target, bool exists, const std::str
         }
     }
     built.release();
-    fs::remove_all(old, ec);
-    if (ec) {
+    if (!removeOurs(old)) {
         std::fprintf(stderr, "udtool: %s: attenzione: la copia precedente in %s non si è potuta togliere del tutto\n",
                      shownName.c_str(), unitfile::utf8FromPath(old).c_str());
         return false;
@@ -585,27 +822,62 @@ fs::path targetOf(const std::string &folder)
     return target;
 }
 
+// Refuses, saying why, to replace what exists at target unless it is an
+// empty folder or a web catalogue of html's own that does not hold the
+// catalogue being published.
+void checkReplaceable(const fs::path &target, const std::string &folder, const std::string &catalogue,
+                      const fs::path &catalogueFile)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (!fs::exists(status))
+        return;
+    if (!fs::is_directory(status))
+        throw std::runtime_error(folder + ": c'è già un file con questo nome, non una cartella");
+    if (const fs::path real = fs::canonical(target, ec); !ec && isInside(catalogueFile, real))
+        throw std::runtime_error(folder + ": il catalogo «" + catalogue +
+                                 "» è dentro questa cartella, che ogni pubblicazione sostituisce per intero: "
+                                 "nulla è stato scritto (scegliere una cartella che non contenga il catalogo)");
+    const bool marked = typeOf(target / kMarkerFile) == fs::file_type::regular;
+    if (!marked && !fs::is_empty(target, ec))
+        throw std::runtime_error(folder + ": la cartella non è vuota e non è un catalogo web fatto da udtool html: "
+                                          "nulla è stato scritto (scegliere una cartella nuova o vuota)");
+    fs::path foreign;
+    const std::error_code unread = walk(target, [](const fs::path &) {}, [&](const fs::path &path) {
+        if (foreign.empty())
+            foreign = path;
+    });
+    if (!foreign.empty())
+        throw std::runtime_error(folder + ": la cartella contiene «" +
+                                 unitfile::utf8FromPath(foreign.lexically_relative(target)) +
+                                 "», che udtool html non ha scritto e che una nuova pubblicazione cancellerebbe: "
+                                 "nulla è stato scritto (spostarlo altrove o scegliere un'altra cartella)");
+    if (unread)
+        throw FileFailure(folder, unitfile::codeFromErrno(unread.value()),
+                          "impossibile leggere la cartella, nulla è stato scritto");
+}
+
 } // namespace
 
 int html(const std::string &catalogue, const std::string &folder)
 {
     unitfile::LineReader reader(catalogue); // a catalogue that cannot be read stops here, before any folder is made
     const fs::path target = targetOf(folder);
-
-    // Only an empty folder, or one udtool made, may be replaced.
     std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    const bool exists = fs::exists(status);
-    if (exists && !fs::is_directory(status))
-        throw std::runtime_error(folder + ": c'è già un file con questo nome, non una cartella");
-    if (exists && !fs::exists(target / kMarkerFile, ec) && !fs::is_empty(target, ec))
-        throw std::runtime_error(folder + ": la cartella non è vuota e non è un catalogo web fatto da udtool html: "
-                                          "nulla è stato scritto (scegliere una cartella nuova o vuota)");
-    if (!exists) {
+    fs::path catalogueFile = unitfile::pathFromUtf8(unitfile::resolveFileName(catalogue));
+    if (fs::path real = fs::canonical(catalogueFile, ec); !ec)
+        catalogueFile = real;
+    if (!fs::exists(fs::symlink_status(target, ec))) {
         fs::create_directories(target.parent_path(), ec);
         if (ec)
             throw FileFailure(folder, unitfile::codeFromErrno(ec.value()), "impossibile creare la cartella");
     }
+
+    // What is found is only sure while no other run on the folder can change it.
+    const Turn turn(target, folder);
+    checkReplaceable(target, folder, catalogue, catalogueFile);
+    const bool exists = fs::exists(fs::status(target, ec));
+    removeLeftovers(target, catalogueFile);
 
     Building built(target, folder);
     built.write(kMarkerFile, kMarkerText);
