@@ -3,6 +3,7 @@
 // list follows the file while the program is idle, and a Save never writes
 // over a unit other than the one loaded.
 #include "combobox.h"
+#include "crashrecovery.h"
 #include "edit.h"
 #include "guitest.h"
 #include "programwindows.h"
@@ -168,6 +169,24 @@ private slots:
         QCOMPARE(log.notices().size(), 1);
         QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("mio"));
         QCOMPARE(storedTitles(), (Lines{"A", "B"}));
+    }
+
+    void aSaveCutShortByACrashIsUndoneBeforeTheTitlesAreListed()
+    {
+        const std::string whole = catalogueOf({"A", "B"});
+        writeProgramFolder(whole);
+        {
+            // A writer that died half-way through appending unit C.
+            const std::string c = unitBytes("C", "COD-C");
+            unitfile::AppendJournal journal("invio.dat", static_cast<long long>(whole.size()),
+                                            static_cast<long long>(whole.size() + c.size()));
+            writeFile("invio.dat", whole + c.substr(0, c.size() / 2));
+        }
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->start());
+        QCOMPARE(Form1->cbtitoli->count(), 2);
+        QCOMPARE(readFile("invio.dat"), whole);
+        QVERIFY(!std::filesystem::exists("invio.dat.rollback"));
     }
 };
 
