@@ -16,7 +16,7 @@ exec dbus-run-session -- sh -c '
     sleep 1
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     sleep 1
-    (cd examples && exec ../'"$build"'/orbeloH/orbelo) &
+    (cd examples && exec ../'"$build"'/app/orbelo) &
     app=$!
     sleep 3
     tree() { /usr/bin/python3 scripts/a11y-tree.py "$@" || true; }

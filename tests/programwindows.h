@@ -2,9 +2,9 @@
 
 #include "combobox.h"
 #include "scratchdir.h"
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
+#include "mainwindow.h"
+#include "readmedialog.h"
+#include "softwaredialog.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -16,9 +16,9 @@ class ProgramWindows {
 public:
     ProgramWindows()
     {
-        Form1 = new TForm1;
-        Form3 = new TForm3(Form1);
-        Form2 = new TForm2(Form1);
+        Form1 = new MainWindow;
+        Form3 = new SoftwareDialog(Form1);
+        Form2 = new ReadmeDialog(Form1);
     }
     ~ProgramWindows()
     {

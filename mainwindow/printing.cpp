@@ -1,16 +1,16 @@
 // The main window's Print command: the unit on screen, on paper.
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "ansitext.h"
 #include "errorreport.h"
 #include "fieldbinding.h"
 #include "memo.h"
-#include "tform3.h"
+#include "softwaredialog.h"
 #include "unitprint.h"
 
 #include <QTextBlock>
 
-void TForm1::printShown()
+void MainWindow::printShown()
 {
     if (m_corrente < 0 && !loadedUnit()) {
         errorreport::tell(tr("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\"."));

@@ -8,8 +8,8 @@
 #include "fieldbinding.h"
 #include "radiogroup.h"
 #include "recordreader.h"
-#include "tform1.h"
-#include "tform3.h"
+#include "mainwindow.h"
+#include "softwaredialog.h"
 #include "fileidentity.h"
 #include "titleindex.h"
 

@@ -1,4 +1,4 @@
-#include "tform3.h"
+#include "softwaredialog.h"
 
 #include "accelerators.h"
 #include "checkbox.h"
@@ -13,7 +13,7 @@
 #include "windowstyle.h"
 #include "zoom.h"
 
-TForm3 *Form3 = nullptr;
+SoftwareDialog *Form3 = nullptr;
 
 namespace {
 // The option texts are the field table's, so the dialog and the stored
@@ -27,7 +27,7 @@ QStringList optionsOf(const char *key)
 }
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
+SoftwareDialog::SoftwareDialog(QWidget *parent) : DialogWindow(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Dati software"));
@@ -85,7 +85,7 @@ TForm3::TForm3(QWidget *parent) : DialogWindow(parent)
     zoom::attach(this);
 }
 
-void TForm3::SpeedButton2Click()
+void SoftwareDialog::SpeedButton2Click()
 {
     reject();
 }

@@ -1,13 +1,13 @@
-#include "tform2.h"
+#include "readmedialog.h"
 
 #include "controlplacement.h"
 #include "memo.h"
 #include "windowstyle.h"
 #include "zoom.h"
 
-TForm2 *Form2 = nullptr;
+ReadmeDialog *Form2 = nullptr;
 
-TForm2::TForm2(QWidget *parent) : DialogWindow(parent)
+ReadmeDialog::ReadmeDialog(QWidget *parent) : DialogWindow(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Orbelo                       Istruzioni per l'uso del programma"));

@@ -1,13 +1,13 @@
 // The main window's Find command: the "Cerca unità" window and the unit
 // chosen there.
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "combobox.h"
 #include "errorreport.h"
 #include "searchwindow.h"
 #include "unitformat.h"
 
-void TForm1::openSearch()
+void MainWindow::openSearch()
 {
     if (!m_search) {
         m_search = new SearchWindow(this);
@@ -17,7 +17,7 @@ void TForm1::openSearch()
     m_search->open();
 }
 
-void TForm1::showFound(int k)
+void MainWindow::showFound(int k)
 {
     // The unit is loaded as a pick of its title in the box: the title list
     // is first brought up to date, so that it numbers the units as the file

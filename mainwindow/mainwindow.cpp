@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "accelerators.h"
 #include "checkbox.h"
@@ -19,9 +19,9 @@
 #include <QShortcut>
 #include <QTimer>
 
-TForm1 *Form1 = nullptr;
+MainWindow *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
@@ -36,7 +36,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // Polling works on network shares too, where change notices may not come.
     auto *follow = new QTimer(this);
     follow->setInterval(1000);
-    connect(follow, &QTimer::timeout, this, &TForm1::followCatalogue);
+    connect(follow, &QTimer::timeout, this, &MainWindow::followCatalogue);
     follow->start();
 }
 
@@ -50,7 +50,7 @@ int widthOf(const char *key)
 
 } // namespace
 
-void TForm1::createControls()
+void MainWindow::createControls()
 {
     constexpr bool kReadOnly = true;
     using Order = ComboBox::Order;
@@ -142,7 +142,7 @@ void TForm1::createControls()
     cbtitoli->enableTypeToFind();
 }
 
-void TForm1::fillInitialLists()
+void MainWindow::fillInitialLists()
 {
     CBarea->setItems({
         QStringLiteral("ABILITA' ARITMETICHE"), QStringLiteral("ABILITA' VISIVO-MOTORIE"),
@@ -198,31 +198,31 @@ void TForm1::fillInitialLists()
     });
 }
 
-void TForm1::connectHandlers()
+void MainWindow::connectHandlers()
 {
     // Every handler runs guarded: a failure abandons it and is reported.
-    const auto on = [this](auto *sender, auto signal, void (TForm1::*handler)()) {
+    const auto on = [this](auto *sender, auto signal, void (MainWindow::*handler)()) {
         connect(sender, signal, this, [this, handler] { errorreport::guard([this, handler] { (this->*handler)(); }); });
     };
-    on(cbtitoli, &ComboBox::click, &TForm1::cbtitoliClick);
-    on(SpeedButton4, &SpeedButton::clicked, &TForm1::SpeedButton4Click);
-    on(SpeedButton2, &SpeedButton::clicked, &TForm1::SpeedButton2Click);
+    on(cbtitoli, &ComboBox::click, &MainWindow::cbtitoliClick);
+    on(SpeedButton4, &SpeedButton::clicked, &MainWindow::SpeedButton4Click);
+    on(SpeedButton2, &SpeedButton::clicked, &MainWindow::SpeedButton2Click);
     for (CheckBox *box : {CheckBox5, CheckBox6, CheckBox7})
-        on(box, &CheckBox::click, &TForm1::CheckBox5Click);
-    on(SpeedButton3, &SpeedButton::clicked, &TForm1::SpeedButton3Click);
-    on(sbsalva, &SpeedButton::clicked, &TForm1::sbsalvaClick);
-    on(SpeedButton1, &SpeedButton::clicked, &TForm1::SpeedButton1Click);
+        on(box, &CheckBox::click, &MainWindow::CheckBox5Click);
+    on(SpeedButton3, &SpeedButton::clicked, &MainWindow::SpeedButton3Click);
+    on(sbsalva, &SpeedButton::clicked, &MainWindow::sbsalvaClick);
+    on(SpeedButton1, &SpeedButton::clicked, &MainWindow::SpeedButton1Click);
 
     auto *accelerators = new Accelerators(this);
     for (SpeedButton *b : {sbsalva, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
         accelerators->add(b);
 
     // Finding and printing have keys only: the window's layout stays as designed.
-    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, &TForm1::openSearch);
-    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, &TForm1::printShown);
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, &MainWindow::openSearch);
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, &MainWindow::printShown);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_placed) {
@@ -231,7 +231,7 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-bool TForm1::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;

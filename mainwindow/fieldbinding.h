@@ -2,8 +2,8 @@
 
 #include "unit.h"
 
-class TForm1;
-class TForm3;
+class MainWindow;
+class SoftwareDialog;
 
 // The field table bound to the controls of the main window and of the
 // software-data dialog: one place that puts a stored unit into the controls
@@ -14,10 +14,10 @@ namespace fieldbinding {
 // the unit holds all 43 fields, its narrative as shown into the narrative
 // box. Throws ConvertError at an option line that is not an integer: the
 // fields before it keep their new values.
-void show(const unitfile::Unit &unit, TForm1 &main, TForm3 &software);
+void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software);
 
 // The unit the windows show: every field as it is stored, and the narrative
 // box's lines as displayed.
-unitfile::Unit gather(const TForm1 &main, const TForm3 &software);
+unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software);
 
 } // namespace fieldbinding

@@ -6,12 +6,12 @@ class Memo;
 
 // The readme dialog: the program's instructions from leggimi.txt, loaded once
 // at start-up and shown on request. It keeps its place between showings.
-class TForm2 : public DialogWindow {
+class ReadmeDialog : public DialogWindow {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit ReadmeDialog(QWidget *parent = nullptr);
 
     Memo *Memo1;
 };
 
-extern TForm2 *Form2;
+extern ReadmeDialog *Form2;

@@ -1,5 +1,5 @@
 // The main window's activation and viewing commands.
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "ansitext.h"
 #include "checkbox.h"
@@ -8,7 +8,7 @@
 #include "errorreport.h"
 #include "linereader.h"
 #include "memo.h"
-#include "tform2.h"
+#include "readmedialog.h"
 #include "unitformat.h"
 #include "unitroutines.h"
 
@@ -63,7 +63,7 @@ void loadReadme(Memo *memo)
 
 } // namespace
 
-void TForm1::FormActivate()
+void MainWindow::FormActivate()
 {
     cbtitoli->setFocus();
     const AbsentFiles absent = absentFiles();
@@ -95,7 +95,7 @@ void TForm1::FormActivate()
     }
 }
 
-void TForm1::cbtitoliClick()
+void MainWindow::cbtitoliClick()
 {
     int k = cbtitoli->itemIndex();
     // A list read before another copy saved may no longer number the units
@@ -115,7 +115,7 @@ void TForm1::cbtitoliClick()
     caricaunita(k);
 }
 
-void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
+void MainWindow::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
                         std::vector<long long> recordStarts)
 {
     m_listed = identity;
@@ -123,21 +123,21 @@ void TForm1::noteTitles(std::optional<unitfile::FileIdentity> identity, const QS
     m_recordStarts = std::move(recordStarts);
 }
 
-std::optional<std::pair<unitfile::FileIdentity, long long>> TForm1::recordStart(int k) const
+std::optional<std::pair<unitfile::FileIdentity, long long>> MainWindow::recordStart(int k) const
 {
     if (!m_listed || k < 0 || k >= static_cast<int>(m_recordStarts.size()))
         return std::nullopt;
     return std::pair(*m_listed, m_recordStarts[static_cast<std::size_t>(k)]);
 }
 
-bool TForm1::titlesOutOfDate() const
+bool MainWindow::titlesOutOfDate() const
 {
     return m_listed && unitfile::identityOf(unitfile::kUnitFileName) != m_listed;
 }
 
 // Reads the title list again, keeping the selection, the text and the
 // current unit on the units they named; returns where entry stands now.
-int TForm1::refreshTitles(int entry)
+int MainWindow::refreshTitles(int entry)
 {
     const QStringList before = m_titles;
     const int selected = cbtitoli->itemIndex();
@@ -155,7 +155,7 @@ int TForm1::refreshTitles(int entry)
     return follow(entry);
 }
 
-void TForm1::followCatalogue()
+void MainWindow::followCatalogue()
 {
     if (!titlesOutOfDate())
         return;
@@ -166,18 +166,18 @@ void TForm1::followCatalogue()
     }
 }
 
-void TForm1::SpeedButton4Click()
+void MainWindow::SpeedButton4Click()
 {
     Form2->Memo1->setReadOnly(true);
     Form2->exec();
 }
 
-void TForm1::SpeedButton2Click()
+void MainWindow::SpeedButton2Click()
 {
     close();
 }
 
-void TForm1::CheckBox5Click()
+void MainWindow::CheckBox5Click()
 {
     // Unticking a ticked box raises its click again; that nested run finds
     // all three unticked and changes nothing.

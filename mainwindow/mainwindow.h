@@ -23,10 +23,10 @@ class SpeedButton;
 
 // The main window: shows one teaching unit of the catalogue. Its recording
 // buttons are hidden, so it works as a viewer.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
 
     SpeedButton *sbsalva;
     SpeedButton *SpeedButton1;
@@ -143,7 +143,7 @@ private:
     SearchWindow *m_search = nullptr; // made at the first Ctrl+F, a child window
 };
 
-extern TForm1 *Form1;
+extern MainWindow *Form1;
 
 class QDate;
 class QLocale;

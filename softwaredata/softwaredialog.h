@@ -12,10 +12,10 @@ class SpeedButton;
 // The software-data dialog: the part of a unit that describes the software
 // used. Filled at every title pick, shown only by the Software command; it
 // keeps its values and its place between showings.
-class TForm3 : public DialogWindow {
+class SoftwareDialog : public DialogWindow {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget *parent = nullptr);
+    explicit SoftwareDialog(QWidget *parent = nullptr);
 
     GroupBox *GroupBox1;
     Label *Label1;
@@ -54,4 +54,4 @@ public:
     void SpeedButton2Click();
 };
 
-extern TForm3 *Form3;
+extern SoftwareDialog *Form3;

@@ -1,5 +1,5 @@
 // The main window's recording commands: New, Save and Software.
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "ansitext.h"
 #include "combobox.h"
@@ -9,7 +9,7 @@
 #include "fieldbinding.h"
 #include "fieldtable.h"
 #include "recordreader.h"
-#include "tform3.h"
+#include "softwaredialog.h"
 #include "unitformat.h"
 #include "unitroutines.h"
 
@@ -24,7 +24,7 @@ QString shortDateText(const QDate &date, const QLocale &locale)
     return locale.toString(date, QLocale::ShortFormat);
 }
 
-void TForm1::SpeedButton3Click()
+void MainWindow::SpeedButton3Click()
 {
     // The new unit starts as a copy of the one shown, dated today, untitled.
     Edit3->setText(shortDateText(QDate::currentDate(), QLocale::system()));
@@ -72,7 +72,7 @@ QString refusal(const unitfile::SaveRefused &refused)
 
 } // namespace
 
-void TForm1::sbsalvaClick()
+void MainWindow::sbsalvaClick()
 {
     if (unitfile::isBlank(toAnsi(cbtitoli->text())))
         return;
@@ -106,7 +106,7 @@ void TForm1::sbsalvaClick()
     }
 }
 
-void TForm1::SpeedButton1Click()
+void MainWindow::SpeedButton1Click()
 {
     Form3->exec();
 }

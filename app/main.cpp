@@ -1,7 +1,7 @@
 // Orbelo: a viewer of the documentation centre's catalogue of teaching units.
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
+#include "mainwindow.h"
+#include "readmedialog.h"
+#include "softwaredialog.h"
 #include "outputfile.h"
 #include "startup.h"
 
@@ -58,10 +58,10 @@ int main(int argc, char *argv[])
         return status;
 
     // The windows are created once, in this order, and live until the end.
-    TForm1 mainWindow;
+    MainWindow mainWindow;
     Form1 = &mainWindow;
-    Form3 = new TForm3(Form1);
-    Form2 = new TForm2(Form1);
+    Form3 = new SoftwareDialog(Form1);
+    Form2 = new ReadmeDialog(Form1);
 
     Form1->show();
     Form1->activateWindow();

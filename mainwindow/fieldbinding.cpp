@@ -9,8 +9,8 @@
 #include "memo.h"
 #include "optionvalue.h"
 #include "radiogroup.h"
-#include "tform1.h"
-#include "tform3.h"
+#include "mainwindow.h"
+#include "softwaredialog.h"
 
 #include <array>
 #include <stdexcept>
@@ -82,7 +82,7 @@ const Binding &bindingAt(int position)
 }
 
 // The control that holds position p (1..43).
-QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software)
+QWidget *controlAt(int position, const MainWindow &main, const SoftwareDialog &software)
 {
     const Binding &b = bindingAt(position);
     const QWidget &window = b.window == Window::Main ? static_cast<const QWidget &>(main)
@@ -95,7 +95,7 @@ QWidget *controlAt(int position, const TForm1 &main, const TForm3 &software)
 
 // The control, of the kind the field's encoding needs.
 template <typename Control>
-Control *controlOf(int position, const TForm1 &main, const TForm3 &software)
+Control *controlOf(int position, const MainWindow &main, const SoftwareDialog &software)
 {
     auto *control = qobject_cast<Control *>(controlAt(position, main, software));
     if (!control)
@@ -103,7 +103,7 @@ Control *controlOf(int position, const TForm1 &main, const TForm3 &software)
     return control;
 }
 
-void apply(int position, std::string_view line, TForm1 &main, TForm3 &software)
+void apply(int position, std::string_view line, MainWindow &main, SoftwareDialog &software)
 {
     switch (unitfile::field(position).encoding) {
     case unitfile::FieldEncoding::Text:
@@ -124,7 +124,7 @@ void apply(int position, std::string_view line, TForm1 &main, TForm3 &software)
     }
 }
 
-std::string read(int position, const TForm1 &main, const TForm3 &software)
+std::string read(int position, const MainWindow &main, const SoftwareDialog &software)
 {
     switch (unitfile::field(position).encoding) {
     case unitfile::FieldEncoding::Text:
@@ -143,7 +143,7 @@ std::string read(int position, const TForm1 &main, const TForm3 &software)
 
 } // namespace
 
-void show(const unitfile::Unit &unit, TForm1 &main, TForm3 &software)
+void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software)
 {
     const int fields = static_cast<int>(unit.fields.size());
     for (int p = 1; p <= fields && p <= unitfile::kFieldCount; ++p)
@@ -156,7 +156,7 @@ void show(const unitfile::Unit &unit, TForm1 &main, TForm3 &software)
     main.Memo1->setLines(lines);
 }
 
-unitfile::Unit gather(const TForm1 &main, const TForm3 &software)
+unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software)
 {
     unitfile::Unit unit;
     unit.fields.reserve(unitfile::kFieldCount);
