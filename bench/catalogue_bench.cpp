@@ -157,7 +157,7 @@ double pickTime(int k)
 {
     return millisecondsOf([k] {
         Form1->cbtitoli->setItemIndex(k);
-        Form1->cbtitoliClick();
+        Form1->showPickedUnit();
     });
 }
 
@@ -241,7 +241,7 @@ int main(int argc, char *argv[])
         index.limit[units] = std::min(index.limit[units], readRow.value[units]);
         {
             ProgramWindows windows;
-            index.value[units] = millisecondsOf([] { caricatitoli(); }, repeats);
+            index.value[units] = millisecondsOf([] { loadTitles(); }, repeats);
             const int count = Form1->cbtitoli->count();
             first.value[units] = pickTime(0);
             middle.value[units] = pickTime(count / 2);
@@ -255,10 +255,10 @@ int main(int argc, char *argv[])
 
         {
             ProgramWindows windows;
-            caricatitoli();
+            loadTitles();
             const int k = Form1->cbtitoli->count() / 2;
             Form1->cbtitoli->setItemIndex(k);
-            Form1->cbtitoliClick();
+            Form1->showPickedUnit();
             const unitfile::Unit unit = fieldbinding::gather(*Form1, *Form3);
             replace.limit[units] = millisecondsOf([] {
                 shell("cp invio.dat copia.new && sync copia.new && mv copia.new copia.dat && cp copia.dat copia.tmp");

@@ -204,14 +204,14 @@ void MainWindow::connectHandlers()
     const auto on = [this](auto *sender, auto signal, void (MainWindow::*handler)()) {
         connect(sender, signal, this, [this, handler] { errorreport::guard([this, handler] { (this->*handler)(); }); });
     };
-    on(cbtitoli, &ComboBox::click, &MainWindow::cbtitoliClick);
-    on(SpeedButton4, &SpeedButton::clicked, &MainWindow::SpeedButton4Click);
-    on(SpeedButton2, &SpeedButton::clicked, &MainWindow::SpeedButton2Click);
+    on(cbtitoli, &ComboBox::click, &MainWindow::showPickedUnit);
+    on(SpeedButton4, &SpeedButton::clicked, &MainWindow::showReadme);
+    on(SpeedButton2, &SpeedButton::clicked, &MainWindow::quit);
     for (CheckBox *box : {CheckBox5, CheckBox6, CheckBox7})
-        on(box, &CheckBox::click, &MainWindow::CheckBox5Click);
-    on(SpeedButton3, &SpeedButton::clicked, &MainWindow::SpeedButton3Click);
-    on(sbsalva, &SpeedButton::clicked, &MainWindow::sbsalvaClick);
-    on(SpeedButton1, &SpeedButton::clicked, &MainWindow::SpeedButton1Click);
+        on(box, &CheckBox::click, &MainWindow::clearTimingBoxes);
+    on(SpeedButton3, &SpeedButton::clicked, &MainWindow::newUnit);
+    on(sbsalva, &SpeedButton::clicked, &MainWindow::save);
+    on(SpeedButton1, &SpeedButton::clicked, &MainWindow::showSoftwareData);
 
     auto *accelerators = new Accelerators(this);
     for (SpeedButton *b : {sbsalva, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
@@ -236,7 +236,7 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
         const bool handled = QWidget::event(event);
-        errorreport::guard([this] { FormActivate(); });
+        errorreport::guard([this] { loadCatalogueFolder(); });
         return handled;
     }
     return QWidget::event(event);

@@ -24,7 +24,7 @@ QString shortDateText(const QDate &date, const QLocale &locale)
     return locale.toString(date, QLocale::ShortFormat);
 }
 
-void MainWindow::SpeedButton3Click()
+void MainWindow::newUnit()
 {
     // The new unit starts as a copy of the one shown, dated today, untitled.
     Edit3->setText(shortDateText(QDate::currentDate(), QLocale::system()));
@@ -38,31 +38,31 @@ namespace {
 QString refusal(const unitfile::SaveRefused &refused)
 {
     const QString file = QString::fromLatin1(unitfile::kUnitFileName);
-    const QString unchanged = QCoreApplication::translate("sbsalva", "Il salvataggio è stato annullato: il file non è stato modificato.");
+    const QString unchanged = QCoreApplication::translate("MainWindow", "Il salvataggio è stato annullato: il file non è stato modificato.");
     switch (refused.reason()) {
     case unitfile::SaveRefused::Reason::RecordNotInFile:
-        return QCoreApplication::translate("sbsalva", "L'unità da sostituire non si trova più nel file %1: il file potrebbe "
+        return QCoreApplication::translate("MainWindow", "L'unità da sostituire non si trova più nel file %1: il file potrebbe "
                                                       "essere stato modificato da un'altra copia del programma. ")
                    .arg(file) + unchanged;
     case unitfile::SaveRefused::Reason::RecordChanged:
-        return QCoreApplication::translate("sbsalva", "L'unità mostrata è stata cambiata nel file %1 da un'altra copia "
+        return QCoreApplication::translate("MainWindow", "L'unità mostrata è stata cambiata nel file %1 da un'altra copia "
                                                       "del programma dopo che è stata aperta: per non cancellare quel "
                                                       "lavoro, il salvataggio non è stato fatto. Riaprire l'unità "
                                                       "dall'elenco dei titoli. ")
                    .arg(file) + unchanged;
     case unitfile::SaveRefused::Reason::Busy:
-        return QCoreApplication::translate("sbsalva", "Il file %1 è in uso: un'altra copia del programma o udtool lo "
+        return QCoreApplication::translate("MainWindow", "Il file %1 è in uso: un'altra copia del programma o udtool lo "
                                                       "sta salvando. Riprovare fra qualche secondo. ")
                    .arg(file) + unchanged;
     case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
-        return QCoreApplication::translate("sbsalva", "Il file %1 contiene un segno di fine file (Ctrl+Z) prima della sua "
+        return QCoreApplication::translate("MainWindow", "Il file %1 contiene un segno di fine file (Ctrl+Z) prima della sua "
                                                       "fine: un'unità aggiunta dopo di esso non sarebbe mai visibile. ")
                    .arg(file) + unchanged;
     case unitfile::SaveRefused::Reason::LineEndInValue: {
         const int p = refused.position();
         const QString field = p >= 1 && p <= unitfile::kFieldCount ? QString::fromUtf8(unitfile::field(p).label)
                                                                    : QStringLiteral("Narrazione descrittiva");
-        return QCoreApplication::translate("sbsalva", "Il campo «%1» contiene un ritorno a capo, che il file non può "
+        return QCoreApplication::translate("MainWindow", "Il campo «%1» contiene un ritorno a capo, che il file non può "
                                                       "conservare. ")
                    .arg(field.trimmed()) + unchanged;
     }
@@ -72,14 +72,14 @@ QString refusal(const unitfile::SaveRefused &refused)
 
 } // namespace
 
-void MainWindow::sbsalvaClick()
+void MainWindow::save()
 {
     if (unitfile::isBlank(toAnsi(cbtitoli->text())))
         return;
     const unitfile::Unit unit = fieldbinding::gather(*this, *Form3);
     unitfile::WriteOutcome outcome;
     try {
-        outcome = scriviunita(m_corrente, unitfile::kUnitFileName, unit);
+        outcome = storeUnit(m_corrente, unitfile::kUnitFileName, unit);
     } catch (const unitfile::SaveRefused &refused) {
         errorreport::tell(refusal(refused));
         return;
@@ -92,7 +92,7 @@ void MainWindow::sbsalvaClick()
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
         return;
     }
-    caricatitoli();
+    loadTitles();
     if (m_corrente >= 0) {
         // A further Save replaces the unit again, as it is stored now.
         const unitfile::RecordRead stored = unitfile::readRecord(unitfile::kUnitFileName, m_corrente);
@@ -106,7 +106,7 @@ void MainWindow::sbsalvaClick()
     }
 }
 
-void MainWindow::SpeedButton1Click()
+void MainWindow::showSoftwareData()
 {
     Form3->exec();
 }

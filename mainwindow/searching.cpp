@@ -29,5 +29,5 @@ void MainWindow::showFound(int k)
         return;
     }
     cbtitoli->setItemIndex(k);
-    cbtitoliClick();
+    showPickedUnit();
 }

@@ -20,7 +20,7 @@ namespace {
 constexpr long long kBytesPerUnitGuess = 1024;
 } // namespace
 
-void caricatitoli()
+void loadTitles()
 {
     ComboBox *box = Form1->cbtitoli;
     // A save cut short by a crash is undone before the titles are read, so
@@ -47,7 +47,7 @@ void caricatitoli()
     Form1->noteTitles(identity, titles, std::move(starts));
 }
 
-void caricaunita(int k)
+void loadUnit(int k)
 {
     // Read from where the title list found it when the file is still the
     // one listed; counted from the start otherwise.
@@ -57,7 +57,7 @@ void caricaunita(int k)
     const unitfile::RecordRead record = indexed ? std::move(*indexed) : unitfile::readRecord(unitfile::kUnitFileName, k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
-            "caricaunita", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
+            "loadUnit", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
                            "modificato da un'altra copia del programma. Nulla è stato cambiato.")
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
         return;
@@ -77,13 +77,13 @@ void caricaunita(int k)
 
     if (record.status == unitfile::RecordRead::Status::Incomplete) {
         errorreport::tell(QCoreApplication::translate(
-            "caricaunita", "L'unità è incompleta nel file %1: manca la riga che ne segna la fine. "
+            "loadUnit", "L'unità è incompleta nel file %1: manca la riga che ne segna la fine. "
                            "Viene mostrata la parte presente nel file.")
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
     }
 }
 
-unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const unitfile::Unit &unit)
+unitfile::WriteOutcome storeUnit(int k, const std::string &fileName, const unitfile::Unit &unit)
 {
     return unitfile::writeRecord(k, fileName, unit, {}, k == -1 ? nullptr : Form1->loadedUnit());
 }

@@ -10,12 +10,12 @@
 // Rebuilds the title list from the file, one entry per record in file order,
 // then empties the title box's selection and text. Throws IoError; the list
 // then keeps the titles read before the failure.
-void caricatitoli();
+void loadTitles();
 
 // Shows record k in both windows. Throws IoError or ConvertError; fields set
 // before the failure keep their new values.
-void caricaunita(int k);
+void loadUnit(int k);
 
 // Stores the unit as Save gathers it from the windows. k == -1 appends;
 // otherwise record k is replaced. Throws IoError or SaveRefused.
-unitfile::WriteOutcome scriviunita(int k, const std::string &fileName, const unitfile::Unit &unit);
+unitfile::WriteOutcome storeUnit(int k, const std::string &fileName, const unitfile::Unit &unit);

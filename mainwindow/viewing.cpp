@@ -63,7 +63,7 @@ void loadReadme(Memo *memo)
 
 } // namespace
 
-void MainWindow::FormActivate()
+void MainWindow::loadCatalogueFolder()
 {
     cbtitoli->setFocus();
     const AbsentFiles absent = absentFiles();
@@ -72,7 +72,7 @@ void MainWindow::FormActivate()
         loadReadme(Form2->Memo1);
         for (ComboBox *box : {CBspazi, CBstrum, CBarea, CBabilita, CBmodalita})
             box->clearList();
-        caricatitoli();
+        loadTitles();
     } catch (...) {
         // With a required file missing the program ends anyway, and the one
         // message below says why; a second report would only repeat it.
@@ -95,7 +95,7 @@ void MainWindow::FormActivate()
     }
 }
 
-void MainWindow::cbtitoliClick()
+void MainWindow::showPickedUnit()
 {
     int k = cbtitoli->itemIndex();
     // A list read before another copy saved may no longer number the units
@@ -112,7 +112,7 @@ void MainWindow::cbtitoliClick()
         cbtitoli->setItemIndex(k);
     }
     m_corrente = k;
-    caricaunita(k);
+    loadUnit(k);
 }
 
 void MainWindow::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
@@ -142,7 +142,7 @@ int MainWindow::refreshTitles(int entry)
     const QStringList before = m_titles;
     const int selected = cbtitoli->itemIndex();
     const QString text = cbtitoli->text();
-    caricatitoli();
+    loadTitles();
     const auto follow = [&](int k) { return unitfile::followEntry(k, before, m_titles); };
     if (m_corrente >= 0) {
         // Where the unit on screen cannot be found for sure, the number is
@@ -166,18 +166,18 @@ void MainWindow::followCatalogue()
     }
 }
 
-void MainWindow::SpeedButton4Click()
+void MainWindow::showReadme()
 {
     Form2->Memo1->setReadOnly(true);
     Form2->exec();
 }
 
-void MainWindow::SpeedButton2Click()
+void MainWindow::quit()
 {
     close();
 }
 
-void MainWindow::CheckBox5Click()
+void MainWindow::clearTimingBoxes()
 {
     // Unticking a ticked box raises its click again; that nested run finds
     // all three unticked and changes nothing.

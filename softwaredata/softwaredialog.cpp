@@ -81,11 +81,11 @@ SoftwareDialog::SoftwareDialog(QWidget *parent) : DialogWindow(parent)
 
     auto *accelerators = new Accelerators(this);
     accelerators->add(SpeedButton2);
-    connect(SpeedButton2, &SpeedButton::clicked, this, [this] { errorreport::guard([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton2, &SpeedButton::clicked, this, [this] { errorreport::guard([this] { closeDialog(); }); });
     zoom::attach(this);
 }
 
-void SoftwareDialog::SpeedButton2Click()
+void SoftwareDialog::closeDialog()
 {
     reject();
 }

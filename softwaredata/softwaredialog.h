@@ -51,7 +51,7 @@ public:
     Edit *anno;
     Edit *costo;
 
-    void SpeedButton2Click();
+    void closeDialog();
 };
 
 extern SoftwareDialog *Form3;

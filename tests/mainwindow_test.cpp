@@ -194,7 +194,7 @@ private slots:
         writeFile("invio.dat", recordBytes(sampleFields("Prima"), {}) + recordBytes(sampleFields("Citt\xE0"), {}) +
                                    recordBytes(sampleFields(""), {}));
         Form1->cbtitoli->setText(QStringLiteral("typed"));
-        caricatitoli();
+        loadTitles();
         QCOMPARE(Form1->cbtitoli->count(), 3);
         QCOMPARE(Form1->cbtitoli->item(1), QString::fromUtf8("Città"));
         QCOMPARE(Form1->cbtitoli->item(2), QString());
@@ -209,7 +209,7 @@ private slots:
         Form1->cbtitoli->setItems({"old"});
         Form1->cbtitoli->setText(QStringLiteral("typed"));
         try {
-            caricatitoli();
+            loadTitles();
             QFAIL("a missing catalogue was read");
         } catch (const unitfile::IoError &e) {
             QCOMPARE(e.code(), 2);

@@ -144,7 +144,7 @@ private slots:
         startOn(recordBytes(fieldsWith("X", {{position, line.toStdString()}}), {}));
         ReportLog log;
         Form1->cbtitoli->setItemIndex(0);
-        Form1->cbtitoliClick();
+        Form1->showPickedUnit();
         QCOMPARE(log.entries.size(), 0);
         QWidget *w = Form1->findChild<QWidget *>(control);
         if (!w)
@@ -165,7 +165,7 @@ private slots:
         startOn(recordBytes(fieldsWith("X", {{14, "10"}, {15, " 3"}, {16, "45"}}), {}));
         Form1->messm->setText(QStringLiteral("99"));
         Form1->cbtitoli->setItemIndex(0);
-        Form1->cbtitoliClick();
+        Form1->showPickedUnit();
         QCOMPARE(Form1->mesgm->text(), QStringLiteral("45"));
         QCOMPARE(Form1->messh->text(), QStringLiteral(" 3"));
         QCOMPARE(Form1->messm->text(), QStringLiteral("99"));
@@ -175,7 +175,7 @@ private slots:
     {
         startOn(recordBytes(sampleFields("A"), {"uno", "  \xA7  ", "due"}) + recordBytes(sampleFields("B"), {"b"}));
         Form1->cbtitoli->setItemIndex(0);
-        Form1->cbtitoliClick();
+        Form1->showPickedUnit();
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"uno", "due"}));
     }
 
@@ -185,7 +185,7 @@ private slots:
         first.resize(first.size() - 3);
         startOn(first + recordBytes(sampleFields("B"), {"b"}));
         Form1->cbtitoli->setItemIndex(0);
-        Form1->cbtitoliClick();
+        Form1->showPickedUnit();
         const QStringList lines = Form1->Memo1->displayedLines();
         QCOMPARE(lines.size(), 46);
         QCOMPARE(lines.at(1), QString::fromUtf8("ç"));
