@@ -110,10 +110,10 @@ void apply(int position, std::string_view line, MainWindow &main, SoftwareDialog
         if (auto *combo = qobject_cast<ComboBox *>(controlAt(position, main, software)))
             combo->setText(fromAnsi(line));
         else
-            controlOf<Edit>(position, main, software)->setText(fromAnsi(line));
+            controlOf<Edit>(position, main, software)->setValue(fromAnsi(line));
         break;
     case unitfile::FieldEncoding::Masked:
-        controlOf<MaskEdit>(position, main, software)->setText(fromAnsi(line));
+        controlOf<MaskEdit>(position, main, software)->setValue(fromAnsi(line));
         break;
     case unitfile::FieldEncoding::Option:
         controlOf<RadioGroup>(position, main, software)->setItemIndex(unitfile::parseOptionValue(line));
@@ -130,9 +130,9 @@ std::string read(int position, const MainWindow &main, const SoftwareDialog &sof
     case unitfile::FieldEncoding::Text:
         if (auto *combo = qobject_cast<ComboBox *>(controlAt(position, main, software)))
             return toAnsi(combo->text());
-        return toAnsi(controlOf<Edit>(position, main, software)->text());
+        return toAnsi(controlOf<Edit>(position, main, software)->value());
     case unitfile::FieldEncoding::Masked:
-        return toAnsi(controlOf<MaskEdit>(position, main, software)->text());
+        return toAnsi(controlOf<MaskEdit>(position, main, software)->value());
     case unitfile::FieldEncoding::Option:
         return std::to_string(controlOf<RadioGroup>(position, main, software)->itemIndex());
     case unitfile::FieldEncoding::Flag:

@@ -204,11 +204,11 @@ void MainWindow::connectHandlers()
     const auto on = [this](auto *sender, auto signal, void (MainWindow::*handler)()) {
         connect(sender, signal, this, [this, handler] { errorreport::guard([this, handler] { (this->*handler)(); }); });
     };
-    on(cbtitoli, &ComboBox::click, &MainWindow::showPickedUnit);
+    on(cbtitoli, &ComboBox::picked, &MainWindow::showPickedUnit);
     on(SpeedButton4, &SpeedButton::clicked, &MainWindow::showReadme);
     on(SpeedButton2, &SpeedButton::clicked, &MainWindow::quit);
     for (CheckBox *box : {CheckBox5, CheckBox6, CheckBox7})
-        on(box, &CheckBox::click, &MainWindow::clearTimingBoxes);
+        on(box, &CheckBox::changed, &MainWindow::clearTimingBoxes);
     on(SpeedButton3, &SpeedButton::clicked, &MainWindow::newUnit);
     on(sbsalva, &SpeedButton::clicked, &MainWindow::save);
     on(SpeedButton1, &SpeedButton::clicked, &MainWindow::showSoftwareData);

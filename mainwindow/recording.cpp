@@ -27,7 +27,7 @@ QString shortDateText(const QDate &date, const QLocale &locale)
 void MainWindow::newUnit()
 {
     // The new unit starts as a copy of the one shown, dated today, untitled.
-    Edit3->setText(shortDateText(QDate::currentDate(), QLocale::system()));
+    Edit3->setValue(shortDateText(QDate::currentDate(), QLocale::system()));
     cbtitoli->setItemIndex(-1);
     cbtitoli->setText(QString());
     m_corrente = -1;

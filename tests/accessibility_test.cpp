@@ -222,7 +222,7 @@ private slots:
         ProgramWindows windows;
         Form1->cbtitoli->setItems({"Uno"});
         Form1->cbtitoli->setItemIndex(0);
-        Form1->Edit1->setText(QStringLiteral("RMEE01234X"));
+        Form1->Edit1->setValue(QStringLiteral("RMEE01234X"));
         Form3->rgsup->setItemIndex(1);
         QAccessibleInterface *title = QAccessible::queryAccessibleInterface(Form1->cbtitoli);
         QCOMPARE(title->text(QAccessible::Value), QStringLiteral("Uno"));
@@ -280,7 +280,7 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        Form1->Edit1->setText(QStringLiteral("mostrato"));
+        Form1->Edit1->setValue(QStringLiteral("mostrato"));
         Form1->cbtitoli->setFocus();
         type(Form1->cbtitoli, typed);
         QCompleter *finder = Form1->cbtitoli->completer();
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(Form1->cbtitoli->count(), 4);
         QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
         QCOMPARE(Form1->corrente(), -1);
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("mostrato"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("mostrato"));
     }
 
     void choosingAnOfferedTitleIsAPick()
@@ -496,9 +496,9 @@ private slots:
         auto *line = Form1->findChild<QLineEdit *>(box);
         QVERIFY(line);
         if (auto *mask = qobject_cast<MaskEdit *>(line))
-            mask->setText(text);
+            mask->setValue(text);
         else
-            static_cast<Edit *>(line)->setText(text);
+            static_cast<Edit *>(line)->setValue(text);
         QAccessibleInterface *iface = accessibleOf(line);
         QCOMPARE(iface->role(), QAccessible::EditableText);
         QVERIFY(iface->state().readOnly);
@@ -688,7 +688,7 @@ private slots:
             for (int i = 0; i < presses; ++i)
                 QTest::keyClick(Form1->Edit5, Qt::Key_Plus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), percent);
-            QCOMPARE(Form1->Edit5->text(), QString());
+            QCOMPARE(Form1->Edit5->value(), QString());
             for (const auto &[control, place] : design) {
                 // A label may be wider, to show its caption whole.
                 if (qobject_cast<QLabel *>(control)) {

@@ -59,7 +59,7 @@ private slots:
         QTest::keyClick(titles, Qt::Key_Down);
         QCOMPARE(Form1->corrente(), 1);
         QCOMPARE(titles->text(), fromAnsi(title));
-        QCOMPARE(Form1->lavoro->text(), fromAnsi(work));
+        QCOMPARE(Form1->lavoro->value(), fromAnsi(work));
         QCOMPARE(Form1->Memo1->displayedLines(), (QStringList{"prima", fromAnsi(story), "ultima"}));
         QVERIFY(!Form1->grab().isNull());
 

@@ -181,9 +181,9 @@ private slots:
             QCOMPARE(box->text(), QString());
             QCOMPARE(box->itemIndex(), -1);
         }
-        QCOMPARE(Form1->megc->text(), QStringLiteral("   "));
-        QCOMPARE(Form1->metl->text(), QStringLiteral("    "));
-        QCOMPARE(Form1->mesgm->text(), QStringLiteral("  "));
+        QCOMPARE(Form1->megc->value(), QStringLiteral("   "));
+        QCOMPARE(Form1->metl->value(), QStringLiteral("    "));
+        QCOMPARE(Form1->mesgm->value(), QStringLiteral("  "));
         QCOMPARE(Form1->Memo1->lineCount(), 0);
     }
 

@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 void pick(int k)
 {
     Form1->cbtitoli->setItemIndex(k);
-    emit Form1->cbtitoli->click();
+    emit Form1->cbtitoli->picked();
 }
 
 } // namespace
@@ -78,8 +78,8 @@ private slots:
         QCOMPARE(Form1->cbtitoli->text(), QString());
         QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
         const QString today = shortDateText(QDate::currentDate(), QLocale::system());
-        QCOMPARE(Form1->Edit3->text(), today);
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("BOEE01200T")); // the rest stays
+        QCOMPARE(Form1->Edit3->value(), today);
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("BOEE01200T")); // the rest stays
 
         Form1->cbtitoli->setText(QStringLiteral("Nuova unità"));
         Form1->sbsalva->click();
@@ -101,7 +101,7 @@ private slots:
         startOn(one + recordBytes(sampleFields("Due"), {"b"}) + three);
         ReportLog log;
         pick(1);
-        Form1->Edit5->setText(QStringLiteral("5C"));
+        Form1->Edit5->setValue(QStringLiteral("5C"));
         Form3->rgcpu->setItemIndex(0);
         Form3->cbetg->setTicked(true);
         Form1->sbsalva->click();

@@ -132,7 +132,7 @@ private slots:
         int saved = 0;
         for (int k = 0; k < units; ++k) {
             Form1->cbtitoli->setItemIndex(k);
-            emit Form1->cbtitoli->click();
+            emit Form1->cbtitoli->picked();
             QCOMPARE(log.entries.size(), 0);
             // A line wider than the box is stored as it is shown, in pieces.
             if (Form1->Memo1->lineCount() != static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(Form1->cbtitoli->itemIndex(), 1);
         QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Il giardino delle stagioni"));
         QCOMPARE(Form1->CBtiphand->text(), QStringLiteral("Non vedente"));
-        QCOMPARE(Form1->megc->text(), QStringLiteral("125"));
+        QCOMPARE(Form1->megc->value(), QStringLiteral("125"));
         QVERIFY(Form1->loadedUnit());
         QVERIFY(log.entries.isEmpty());
         QVERIFY(window->isVisible()); // ready for the next search
@@ -212,7 +212,7 @@ private slots:
         QTRY_COMPARE(Form1->corrente(), 2);
         const QString title = Form1->cbtitoli->text();
         QCOMPARE(title, QStringLiteral("PERCHÉ piove?"));
-        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Niccolò Rossi"));
+        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Niccolò Rossi"));
 
         // The same unit picked in the title box leaves the window as it is.
         window->close();
@@ -220,7 +220,7 @@ private slots:
         pickWithMouse(2);
         QCOMPARE(Form1->corrente(), 2);
         QCOMPARE(Form1->cbtitoli->text(), title);
-        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Niccolò Rossi"));
+        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Niccolò Rossi"));
         QVERIFY(log.entries.isEmpty());
     }
 

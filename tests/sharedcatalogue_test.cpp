@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, shownCode);
         QFETCH(int, corrente);
         startOn({"A", "B", "C"});
-        Form1->Edit1->setText(QStringLiteral("before"));
+        Form1->Edit1->setValue(QStringLiteral("before"));
         Lines titles;
         for (const QString &t : now)
             titles.push_back(t.toStdString());
@@ -106,10 +106,10 @@ private slots:
         if (shownCode.isEmpty()) {
             QCOMPARE(log.notices().size(), 1);
             QVERIFY(log.notices().first().contains(QStringLiteral("l'elenco dei titoli è stato aggiornato")));
-            QCOMPARE(Form1->Edit1->text(), QStringLiteral("before"));
+            QCOMPARE(Form1->Edit1->value(), QStringLiteral("before"));
         } else {
             QCOMPARE(log.entries.size(), 0);
-            QCOMPARE(Form1->Edit1->text(), shownCode);
+            QCOMPARE(Form1->Edit1->value(), shownCode);
             QCOMPARE(Form1->cbtitoli->itemIndex(), corrente);
             QCOMPARE(Form1->cbtitoli->text(), now.at(corrente));
         }
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(Form1->corrente(), 0);
         QCOMPARE(Form1->cbtitoli->itemIndex(), 0);
         QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("B"));
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("COD-B"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("COD-B"));
 
         unitfile::Unit d;
         d.fields = sampleFields("D");
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(Form1->focusWidget(), focused);
 
         // A Save after all this replaces the unit on screen, and no other.
-        Form1->Edit5->setText(QStringLiteral("5B"));
+        Form1->Edit5->setValue(QStringLiteral("5B"));
         Form1->sbsalva->click();
         QCOMPARE(storedTitles(), (Lines{"B", "C", "D"}));
         QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("5B"));
@@ -152,7 +152,7 @@ private slots:
         // Another copy saves its own version of unit A meanwhile.
         const std::string theirs = unitBytes("A", "LORO") + unitBytes("B", "COD-B");
         anotherCopySaves(theirs);
-        Form1->Edit5->setText(QStringLiteral("mio"));
+        Form1->Edit5->setValue(QStringLiteral("mio"));
         ReportLog log;
         Form1->sbsalva->click();
         QCOMPARE(log.notices().size(), 1);
@@ -161,8 +161,8 @@ private slots:
 
         // Once the unit is opened again, a Save stores it, and a second one too.
         pickWithMouse(0);
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("LORO"));
-        Form1->Edit5->setText(QStringLiteral("mio"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("LORO"));
+        Form1->Edit5->setValue(QStringLiteral("mio"));
         Form1->sbsalva->click();
         Form1->cbtitoli->setText(QStringLiteral("A"));
         Form1->sbsalva->click();

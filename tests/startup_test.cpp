@@ -567,7 +567,7 @@ private slots:
         });
         QCOMPARE(Form3->exec(), int(QDialog::Rejected));
         QCOMPARE(focusAtFirst, Form3->nome);
-        QCOMPARE(Form3->autore->text(), QString());
+        QCOMPARE(Form3->autore->value(), QString());
         QWidget *focusAgain = nullptr;
         int cpu = -2;
         whenModalShown([&](QWidget *dialog) {

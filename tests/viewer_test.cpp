@@ -71,30 +71,30 @@ private slots:
         pick(2);
         QCOMPARE(Form1->corrente(), 2);
         QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Due"));
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("  BOEE  "));
-        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Anna Bianchi"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("  BOEE  "));
+        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Anna Bianchi"));
         QCOMPARE(Form1->CBtiphand->text(), QStringLiteral("Motorio"));
         QCOMPARE(Form1->CBabilita->text(), QStringLiteral("Lettura della parola"));
-        QCOMPARE(Form1->mesgh->text(), QStringLiteral("12"));
-        QCOMPARE(Form1->megc->text(), QStringLiteral(" 20"));
-        QCOMPARE(Form1->metl->text(), QStringLiteral("1234"));
-        QCOMPARE(Form1->lavoro->text(), QStringLiteral("Cartellone"));
+        QCOMPARE(Form1->mesgh->value(), QStringLiteral("12"));
+        QCOMPARE(Form1->megc->value(), QStringLiteral(" 20"));
+        QCOMPARE(Form1->metl->value(), QStringLiteral("1234"));
+        QCOMPARE(Form1->lavoro->value(), QStringLiteral("Cartellone"));
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"prima riga", "", "  terza riga"}));
-        QCOMPARE(Form3->nome->text(), QStringLiteral("Gioca"));
+        QCOMPARE(Form3->nome->value(), QStringLiteral("Gioca"));
         QCOMPARE(Form3->rgaut->itemIndex(), 0);
         QCOMPARE(Form3->rgram->itemIndex(), 4);
         QCOMPARE(Form3->rglin->itemIndex(), 0);
         QVERIFY(!Form3->cbess->ticked());
         QVERIFY(Form3->cbesv->ticked());
         QVERIFY(Form3->cbemc->ticked());
-        QCOMPARE(Form3->indirizzo->text(), QStringLiteral("Via Po 3"));
-        QCOMPARE(Form3->costo->text(), QStringLiteral("L. 90.000"));
+        QCOMPARE(Form3->indirizzo->value(), QStringLiteral("Via Po 3"));
+        QCOMPARE(Form3->costo->value(), QStringLiteral("L. 90.000"));
         QVERIFY(!Form3->isVisible());
         QCOMPARE(log.entries.size(), 0);
 
         pick(0);
         QCOMPARE(Form1->corrente(), 0);
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("RMEE00000A"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("RMEE00000A"));
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"narrazione zero"});
     }
 
@@ -104,10 +104,10 @@ private slots:
         Form1->cbtitoli->setFocus();
         QTest::keyClick(Form1->cbtitoli, Qt::Key_Down);
         QCOMPARE(Form1->corrente(), 0);
-        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Primo"));
+        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Primo"));
         QTest::keyClick(Form1->cbtitoli, Qt::Key_Down);
         QCOMPARE(Form1->corrente(), 1);
-        QCOMPARE(Form1->Edit4->text(), QStringLiteral("Secondo"));
+        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Secondo"));
         QCOMPARE(QApplication::focusWidget(), Form1->cbtitoli);
     }
 
@@ -155,20 +155,20 @@ private slots:
         else if (auto *group = qobject_cast<RadioGroup *>(w))
             QCOMPARE(QVariant(group->itemIndex()), shown);
         else if (auto *mask = qobject_cast<MaskEdit *>(w))
-            QCOMPARE(QVariant(mask->text()), shown);
+            QCOMPARE(QVariant(mask->value()), shown);
         else
-            QCOMPARE(QVariant(static_cast<Edit *>(w)->text()), shown);
+            QCOMPARE(QVariant(static_cast<Edit *>(w)->value()), shown);
     }
 
     void theDailyMinutesComeFromTheirSecondLine()
     {
         startOn(recordBytes(fieldsWith("X", {{14, "10"}, {15, " 3"}, {16, "45"}}), {}));
-        Form1->messm->setText(QStringLiteral("99"));
+        Form1->messm->setValue(QStringLiteral("99"));
         Form1->cbtitoli->setItemIndex(0);
         Form1->showPickedUnit();
-        QCOMPARE(Form1->mesgm->text(), QStringLiteral("45"));
-        QCOMPARE(Form1->messh->text(), QStringLiteral(" 3"));
-        QCOMPARE(Form1->messm->text(), QStringLiteral("99"));
+        QCOMPARE(Form1->mesgm->value(), QStringLiteral("45"));
+        QCOMPARE(Form1->messh->value(), QStringLiteral(" 3"));
+        QCOMPARE(Form1->messm->value(), QStringLiteral("99"));
     }
 
     void theNarrativeEndsAtTheBareTerminatorOnly()
@@ -210,7 +210,7 @@ private slots:
         QFETCH(QByteArray, line);
         startOn(recordBytes(fieldsWith("X", {{22, "Nuovo nome"}, {23, line.toStdString()}, {24, "Nuovo autore"}}),
                             {"n"}));
-        Form3->autore->setText(QStringLiteral("prima"));
+        Form3->autore->setValue(QStringLiteral("prima"));
         Form3->cbest->setTicked(true);
         Form3->rgsup->setItemIndex(1);
         Form1->Memo1->setLines({QStringLiteral("vecchia")});
@@ -219,8 +219,8 @@ private slots:
         QCOMPARE(log.errors(),
                  QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(line))});
         QCOMPARE(Form1->corrente(), 0);
-        QCOMPARE(Form3->nome->text(), QStringLiteral("Nuovo nome"));   // before: applied
-        QCOMPARE(Form3->autore->text(), QStringLiteral("prima"));      // after: untouched
+        QCOMPARE(Form3->nome->value(), QStringLiteral("Nuovo nome"));   // before: applied
+        QCOMPARE(Form3->autore->value(), QStringLiteral("prima"));      // after: untouched
         QVERIFY(!Form3->cbest->ticked());                              // the reset came first
         QCOMPARE(Form3->rgsup->itemIndex(), 0);
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"vecchia"});
@@ -231,7 +231,7 @@ private slots:
         startOn(recordBytes(sampleFields("A"), {"a"}) + recordBytes(sampleFields("B"), {"b"}));
         pick(0);
         Form3->cbess->setTicked(true);
-        Form1->Edit1->setText(QStringLiteral("shown"));
+        Form1->Edit1->setValue(QStringLiteral("shown"));
         // Another copy of the program rewrote the catalogue meanwhile.
         writeFile("invio.dat", recordBytes(sampleFields("A"), {"a"}));
         ReportLog log;
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("è stato cambiato da un'altra copia")));
         QCOMPARE(Form1->cbtitoli->count(), 1); // the list was brought up to date
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("shown"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("shown"));
         QVERIFY(Form3->cbess->ticked());
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"a"});
     }
@@ -251,7 +251,7 @@ private slots:
         startOn(bytes.substr(0, bytes.size() - 3));
         ReportLog log;
         pick(0);
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("CODICE"));
+        QCOMPARE(Form1->Edit1->value(), QStringLiteral("CODICE"));
         QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"riga uno", "riga due"}));
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("incompleta")));
@@ -280,7 +280,7 @@ private slots:
             pick(k);
             QCOMPARE(Form1->cbtitoli->text(), Form1->cbtitoli->item(k));
             QVERIFY(Form1->Memo1->lineCount() >= 2);
-            QVERIFY(!Form3->nome->text().isEmpty());
+            QVERIFY(!Form3->nome->value().isEmpty());
         }
         QCOMPARE(log.entries.size(), 0);
         QVERIFY(!Form2->Memo1->displayedLines().isEmpty());

@@ -81,7 +81,7 @@ private slots:
     {
         auto *box = new ComboBox(newWindow(), "box", {10, 10, 200, 21}, 0);
         box->setItems({"Uno", "Due", "Tre"});
-        QSignalSpy clicks(box, &ComboBox::click);
+        QSignalSpy clicks(box, &ComboBox::picked);
         box->setItemIndex(2);
         QCOMPARE(box->text(), QStringLiteral("Tre"));
         box->setItemIndex(-1);
@@ -95,7 +95,7 @@ private slots:
         box->setItems({"Uno", "Due", "Tre"});
         showAndActivate();
         box->setFocus();
-        QSignalSpy clicks(box, &ComboBox::click);
+        QSignalSpy clicks(box, &ComboBox::picked);
         QTest::keyClick(box, Qt::Key_Down);
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(box->itemIndex(), 0);
@@ -119,7 +119,7 @@ private slots:
         auto *other = new Edit(window, "other", {10, 50, 100, 21}, 1);
         box->setItems({"Alpha", "Beta"});
         showAndActivate();
-        QSignalSpy clicks(box, &ComboBox::click);
+        QSignalSpy clicks(box, &ComboBox::picked);
         box->setFocus();
         QTest::keyClicks(box, "alp");
         QCOMPARE(box->text(), QStringLiteral("alp"));
@@ -142,8 +142,8 @@ private slots:
         box->setText(odd);
         QCOMPARE(box->text(), odd);
         auto *edit = new Edit(window, "edit", {10, 40, 100, 21}, 1);
-        edit->setText(odd);
-        QCOMPARE(edit->text(), odd);
+        edit->setValue(odd);
+        QCOMPARE(edit->value(), odd);
     }
 
     // Catalogue lines have no length limit: a title of millions of characters
@@ -165,7 +165,7 @@ private slots:
         box->enableTypeToFind();
         showAndActivate();
         box->setFocus();
-        QSignalSpy clicks(box, &ComboBox::click);
+        QSignalSpy clicks(box, &ComboBox::picked);
 
         box->showPopup();
         QAbstractItemView *list = box->view();
@@ -232,21 +232,21 @@ private slots:
         auto *picked = new ComboBox(window, "picked", {10, 70, 200, 21}, 2);
         picked->setItems({QStringLiteral("Breve"), value});
         showAndActivate();
-        edit->setText(value);
+        edit->setValue(value);
         box->setText(value);
         picked->setItemIndex(1);
         picked->setText(value);
         for (QLineEdit *line : {static_cast<QLineEdit *>(edit), box->lineEdit(), picked->lineEdit()})
             QVERIFY(value.startsWith(line->text()) && !line->text().isEmpty());
-        QCOMPARE(edit->text(), value);
+        QCOMPARE(edit->value(), value);
         QCOMPARE(box->text(), value);
         QCOMPARE(picked->text(), value);
         QVERIFY(!window->grab().isNull());
 
-        edit->setText(QStringLiteral("breve"));
+        edit->setValue(QStringLiteral("breve"));
         box->setText(QString());
         picked->setItemIndex(0);
-        QCOMPARE(edit->text(), QStringLiteral("breve"));
+        QCOMPARE(edit->value(), QStringLiteral("breve"));
         QCOMPARE(box->text(), QString());
         QCOMPARE(picked->text(), QStringLiteral("Breve"));
     }
@@ -275,7 +275,7 @@ private slots:
         auto *edit = new Edit(newWindow(), "edit", {10, 10, 100, 21}, 0);
         auto *box = new ComboBox(window, "box", {10, 40, 200, 21}, 1);
         showAndActivate();
-        edit->setText(value);
+        edit->setValue(value);
         box->setText(value);
         for (QLineEdit *line : {static_cast<QLineEdit *>(edit), box->lineEdit()}) {
             line->setFocus();
@@ -293,7 +293,7 @@ private slots:
             }
         }
         const QString expected = before + (restFrom < 0 ? QString() : value.mid(restFrom));
-        QCOMPARE(edit->text(), expected);
+        QCOMPARE(edit->value(), expected);
         QCOMPARE(box->text(), expected);
     }
 
@@ -390,7 +390,7 @@ private slots:
     void checkBoxRaisesClickOnEveryChangeOfState()
     {
         auto *box = new CheckBox(newWindow(), "box", {10, 10, 120, 17}, "Prova", 0);
-        QSignalSpy clicks(box, &CheckBox::click);
+        QSignalSpy clicks(box, &CheckBox::changed);
         box->setTicked(true);
         QCOMPARE(clicks.count(), 1);
         box->setTicked(true);
@@ -484,9 +484,9 @@ private slots:
         QFETCH(int, positions);
         QFETCH(QString, given);
         auto *box = new MaskEdit(newWindow(), "box", {10, 10, 30, 21}, 0, positions, true);
-        QCOMPARE(box->text(), QString(positions, u' '));
-        box->setText(given);
-        QTEST(box->text(), "text");
+        QCOMPARE(box->value(), QString(positions, u' '));
+        box->setValue(given);
+        QTEST(box->value(), "text");
         QTEST(box->QLineEdit::text(), "shown");
     }
 
@@ -498,12 +498,12 @@ private slots:
         box->setFocus();
         box->setCursorPosition(0);
         QTest::keyClicks(box, "4x2");
-        QCOMPARE(box->text(), QStringLiteral("42 "));
+        QCOMPARE(box->value(), QStringLiteral("42 "));
         QTest::keyClick(box, Qt::Key_Backspace);
-        QCOMPARE(box->text(), QStringLiteral("4  "));
+        QCOMPARE(box->value(), QStringLiteral("4  "));
         readOnly->setFocus();
         QTest::keyClicks(readOnly, "12");
-        QCOMPARE(readOnly->text(), QStringLiteral("  "));
+        QCOMPARE(readOnly->value(), QStringLiteral("  "));
     }
 
     // ---- option group ----------------------------------------------------
@@ -566,10 +566,10 @@ private slots:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_N, Qt::AltModifier);
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->value(), QString());
         QTest::keyClick(edit, Qt::Key_N);
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(edit->text(), QStringLiteral("n"));
+        QCOMPARE(edit->value(), QStringLiteral("n"));
 
         readOnly->setFocus();
         QTest::keyClick(readOnly, Qt::Key_N);

@@ -13,7 +13,7 @@ CheckBox::CheckBox(QWidget *parent, const char *name, QRect geometry, const QStr
     controlplacement::setTabIndex(this, tabIndex);
     if (side == Caption::Left)
         setLayoutDirection(Qt::RightToLeft);
-    connect(this, &QCheckBox::toggled, this, &CheckBox::click);
+    connect(this, &QCheckBox::toggled, this, &CheckBox::changed);
 }
 
 bool CheckBox::event(QEvent *event)

@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 
-// A check box with a caption. click() is raised by a click of the user and by
-// every change of its state from the program; setting the state it already
-// has raises nothing.
+// A check box with a caption. changed() is raised by a click of the user and
+// by every change of its state from the program; setting the state it
+// already has raises nothing.
 class CheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -17,7 +17,7 @@ public:
     void setTicked(bool ticked) { setChecked(ticked); }
 
 signals:
-    void click();
+    void changed();
 
 protected:
     bool event(QEvent *event) override;

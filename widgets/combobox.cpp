@@ -91,7 +91,7 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
         list->setUniformItemSizes(true);
     // An entry wider than the list is read from its start, as a cut title is.
     view()->setTextElideMode(Qt::ElideRight);
-    connect(this, &QComboBox::activated, this, &ComboBox::click);
+    connect(this, &QComboBox::activated, this, &ComboBox::picked);
 }
 
 bool ComboBox::event(QEvent *event)

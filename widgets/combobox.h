@@ -9,7 +9,7 @@ class LineValue;
 
 // A one-line text box with a drop-down list. Typing never adds entries and
 // never changes what was typed; only a pick from the list with the mouse or
-// the keyboard raises click(). Entries and text of any length are kept
+// the keyboard raises picked(). Entries and text of any length are kept
 // whole; the list shows a long entry cut, the box a long text by its start.
 class ComboBox : public QComboBox {
     Q_OBJECT
@@ -38,14 +38,14 @@ public:
     // The whole entry (itemText() gives what a pick puts in the box).
     QString item(int index) const;
 
-    // -1 means no entry is selected. Setting it raises no click().
+    // -1 means no entry is selected. Setting it raises no picked().
     int itemIndex() const { return currentIndex(); }
     void setItemIndex(int index);
 
     void showPopup() override;
 
 signals:
-    void click();
+    void picked();
 
 protected:
     bool event(QEvent *event) override;

@@ -18,12 +18,12 @@ Edit::Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool
     setReadOnly(readOnly);
 }
 
-QString Edit::text() const
+QString Edit::value() const
 {
     return m_value->value();
 }
 
-void Edit::setText(const QString &text)
+void Edit::setValue(const QString &text)
 {
     m_value->set(text);
     setCursorPosition(0);

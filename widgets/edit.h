@@ -11,10 +11,11 @@ class Edit : public QLineEdit {
 public:
     Edit(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly = false);
 
-    // The whole text, also where only its start is shown.
-    QString text() const;
+    // The whole text, also where only its start is shown. (QLineEdit's
+    // text() is the part shown.)
+    QString value() const;
     // Shows the text from its start, as a box just filled is read.
-    void setText(const QString &text);
+    void setValue(const QString &text);
 
 protected:
     bool event(QEvent *event) override;

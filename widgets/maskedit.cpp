@@ -26,7 +26,7 @@ MaskEdit::MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabInd
     refresh(0);
 }
 
-void MaskEdit::setText(const QString &text)
+void MaskEdit::setValue(const QString &text)
 {
     QString value(m_positions, kUnfilled);
     for (int i = 0; i < m_positions && i < text.size(); ++i) {

@@ -12,8 +12,10 @@ public:
     MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabIndex, int positions,
              bool readOnly = false);
 
-    QString text() const { return m_value; }
-    void setText(const QString &text);
+    // The positions' characters, an unfilled one as a space. (QLineEdit's
+    // text() shows it as "_".)
+    QString value() const { return m_value; }
+    void setValue(const QString &text);
     int positions() const { return m_positions; }
 
 protected:

@@ -30,7 +30,7 @@ QLineEdit *TextBoxAccessible::lineEdit() const
 QString TextBoxAccessible::content() const
 {
     if (auto *mask = qobject_cast<MaskEdit *>(widget()))
-        return mask->text();
+        return mask->value();
     return lineEdit()->QLineEdit::text();
 }
 
