@@ -38,7 +38,8 @@ int main(int argc, char *argv[])
     // frames captioned on their top line; a style given by the user wins.
     if (!styleChosen)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    // The name is the caption of every error report and the task bar's text.
+    // The program is Orbelo everywhere else; its application name stays
+    // "Tessivo" because every error report has always been captioned so.
     QApplication::setApplicationName(QStringLiteral("Tessivo"));
     QApplication::setDesktopFileName(QStringLiteral("orbelo"));
     QIcon icon;
