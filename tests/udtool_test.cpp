@@ -82,9 +82,10 @@ std::string sample()
 
 #ifndef _WIN32
 // Runs a shell command line in a child whose files may not grow past limit
-// bytes, as on a disk that fills up. What it says comes back through a pipe,
-// which no such limit cuts short.
-ToolRun runLimited(const std::string &line, rlim_t limit)
+// bytes, as on a disk that fills up (or with another resource limited, such
+// as its memory). What it says comes back through a pipe, which no such
+// limit cuts short.
+ToolRun runLimited(const std::string &line, rlim_t limit, int resource = RLIMIT_FSIZE)
 {
     int said[2];
     if (pipe(said) != 0)
@@ -94,7 +95,7 @@ ToolRun runLimited(const std::string &line, rlim_t limit)
         close(said[0]);
         dup2(said[1], 2);
         const rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
+        setrlimit(resource, &r);
         execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -715,6 +716,189 @@ TEST(Add, TakesUnitsFromAFileAPipeOrANamedPipe)
         const ToolRun added = runLimited(line, RLIM_INFINITY);
         EXPECT_EQ(added.status, 0) << added.out;
         EXPECT_TRUE(readFile("invio.dat") == stored);
+    }
+#endif
+}
+
+namespace {
+
+// Where a byte of a text lies, as the messages say it.
+std::string placeOf(const std::string &text, std::size_t offset)
+{
+    const std::string before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+    return "riga " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ", colonna " +
+           std::to_string(offset - lineStart + 1);
+}
+
+const std::string kNoValue = "qui serve un valore (un oggetto, un elenco, un testo, un numero, true, false o null)";
+
+} // namespace
+
+// Long runs of white space are not kept whole as the file is read, yet a
+// message names the line and column of the place in the file itself,
+// wherever the runs lie: before the units, between them, after them.
+TEST(Add, MessagesPlaceFaultsInTheFileWhateverWhiteSpaceComesBefore)
+{
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    const std::string unit = firstUnit(run("export --format json").out);
+    std::string run1, run2;
+    for (int i = 0; i < 3000; ++i) {
+        run1 += i % 7 ? "  " : "\r\n";
+        run2 += i % 500 ? "\t " : "\n";
+    }
+    struct Case {
+        const char *name;
+        std::string json;
+        std::size_t at; // where the fault lies
+        std::string said;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string inside = "[" + run1 + unit + "," + run2 + "{\"campi\": #}]";
+    const std::string after = unit + run1 + run2 + "x";
+    const std::string unfinished = bom + run2 + "[" + unit + "," + run1;
+    const std::string second = "[" + unit + ",\n" + run2 + unit + run1 + "," + run2 + "7]";
+    // A unit is placed where its item starts, just after the comma.
+    const std::size_t third = second.rfind(',') + 1;
+    const Case cases[] = {
+        {"between the units", inside, inside.find('#'), kNoValue},
+        {"after the units", after, after.size() - 1, "altro testo dopo la fine del JSON"},
+        {"at the end", unfinished, unfinished.size(), "il testo finisce dove serve un valore"},
+        {"before the document", bom + run1 + "#" + unit, bom.size() + run1.size(), kNoValue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("units.json", c.json);
+        for (const char *call : {"add units.json", "replace 0 units.json"}) {
+            EXPECT_EQ(run(call).status, 2) << call;
+            EXPECT_EQ(readFile("udtool.err"),
+                      "udtool: units.json: il JSON non è valido (" + placeOf(c.json, c.at) + ": " + c.said + ")\n")
+                << call;
+            EXPECT_EQ(readFile("invio.dat"), catalogue);
+        }
+    }
+    // A unit the catalogue cannot take, after runs in and around the one before.
+    writeFile("units.json", second);
+    EXPECT_EQ(run("add units.json").status, 2);
+    EXPECT_EQ(readFile("udtool.err"), "udtool: units.json: unità 2 (" + placeOf(second, third) +
+                                          "): ogni unità deve essere un oggetto JSON\n");
+    EXPECT_EQ(readFile("invio.dat"), catalogue);
+    // And a units file with runs everywhere white space may be is taken.
+    std::string spread = run1 + "[" + run2;
+    for (const char c : unit) {
+        spread += c;
+        if (c == ',' || c == ':')
+            spread += run1;
+    }
+    writeFile("units.json", spread + run2 + "]" + run1);
+    writeFile("invio.dat", "");
+    EXPECT_EQ(run("add units.json").status, 0) << readFile("udtool.err");
+    EXPECT_EQ(readFile("invio.dat"), catalogue.substr(0, catalogue.find("\xA7\r\n") + 3));
+}
+
+#ifndef _WIN32
+namespace {
+
+// Far less memory than the inputs below would take if they were kept.
+constexpr rlim_t kInputs = rlim_t{128} << 20;
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBELO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBELO_ADDRESS_SANITIZER
+#endif
+#endif
+#ifdef ORBELO_ADDRESS_SANITIZER
+// The sanitizer's shadow memory takes more address space than any cap allows.
+constexpr rlim_t kMemoryCap = RLIM_INFINITY;
+#else
+constexpr rlim_t kMemoryCap = kInputs / 2;
+#endif
+
+} // namespace
+#endif
+
+// A units file that cannot be JSON is refused at its first byte, however
+// long it runs: a device, a named pipe fed without end, a huge file with
+// nothing in it; so is one that breaks off into bytes no JSON holds.
+TEST(Add, AFileThatCannotBeJsonIsRefusedWhereItGoesWrongInLittleMemory)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the endless inputs are POSIX devices and pipes";
+#else
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    writeFile("vuoto.json", "");
+    fs::resize_file("vuoto.json", std::uintmax_t{16} << 30); // a sparse file: zeros, taking no room
+    const std::string tool = UDTOOL;
+    const std::string title = "{\"campi\": {\"titolo\": \"";
+    const std::pair<std::string, std::string> cases[] = {
+        {tool + " add /dev/zero", "/dev/zero: il JSON non è valido (riga 1, colonna 1: " + kNoValue + ")"},
+        {"(cat /dev/zero > fifo &); " + tool + " add fifo",
+         "fifo: il JSON non è valido (riga 1, colonna 1: " + kNoValue + ")"},
+        {tool + " add vuoto.json", "vuoto.json: il JSON non è valido (riga 1, colonna 1: " + kNoValue + ")"},
+        {"(printf '[\\n'; cat /dev/zero) | " + tool + " add /dev/stdin",
+         "/dev/stdin: il JSON non è valido (riga 2, colonna 1: " + kNoValue + ")"},
+        {"(printf '%s' '" + title + "'; cat /dev/zero) | " + tool + " replace 0 /dev/stdin",
+         "/dev/stdin: il JSON non è valido (riga 1, colonna " + std::to_string(title.size() + 1) +
+             ": un carattere di controllo in una stringa va scritto come \\u00XX)"},
+    };
+    for (const auto &[line, said] : cases) {
+        SCOPED_TRACE(line);
+        const ToolRun r = runLimited(line, kMemoryCap, RLIMIT_AS);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "udtool: " + said + "\n");
+        EXPECT_EQ(readFile("invio.dat"), catalogue);
+    }
+#endif
+}
+
+// What follows the units is read as it comes, its white space dropped:
+// the units are stored after any amount of it, and the first other byte
+// is refused at once with the line and column where it lies.
+TEST(Add, WhatFollowsTheUnitsIsReadInLittleMemory)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the inputs come through POSIX pipes";
+#else
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    const std::string units = run("export --format json").out;
+    writeFile("units.json", units);
+    // The line after the units'.
+    const auto next = static_cast<std::size_t>(std::count(units.begin(), units.end(), '\n')) + 1;
+    // Twice the memory the tool may take, of spaces or of line ends.
+    const std::string spaces = "head -c " + std::to_string(kInputs) + " /dev/zero | tr '\\0' ' '";
+    const std::string lineEnds = "head -c " + std::to_string(kInputs) + " /dev/zero | tr '\\0' '\\n'";
+    const std::string tool = std::string(UDTOOL) + " add --file added.dat /dev/stdin";
+    const std::string stored = catalogue + catalogue;
+    struct Case {
+        std::string input;
+        std::string said; // "" when the units are stored
+    };
+    const Case cases[] = {
+        {"cat units.json; " + spaces, ""},
+        {lineEnds + "; cat units.json", ""},
+        {"cat units.json; " + spaces + "; printf x",
+         "riga " + std::to_string(next) + ", colonna " + std::to_string(kInputs + 1) +
+             ": altro testo dopo la fine del JSON"},
+        {"cat units.json; " + lineEnds + "; printf '  x'",
+         "riga " + std::to_string(next + kInputs) + ", colonna 3: altro testo dopo la fine del JSON"},
+        {"cat units.json; printf ' \\n'; cat /dev/zero",
+         "riga " + std::to_string(next + 1) + ", colonna 1: altro testo dopo la fine del JSON"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        writeFile("added.dat", catalogue);
+        const ToolRun r = runLimited("(" + c.input + ") | " + tool, kMemoryCap, RLIMIT_AS);
+        EXPECT_EQ(r.status, c.said.empty() ? 0 : 2) << r.out;
+        EXPECT_EQ(r.out, c.said.empty() ? "" : "udtool: /dev/stdin: il JSON non è valido (" + c.said + ")\n");
+        EXPECT_TRUE(readFile("added.dat") == (c.said.empty() ? stored : catalogue));
     }
 #endif
 }

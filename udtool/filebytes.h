@@ -1,15 +1,19 @@
 #pragma once
 
-#include "largepages.h"
+#include "jsonreader.h"
 
-#include <memory>
+#include <cstddef>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace udtool {
 
-// The whole content of a file, read into memory (of large pages where the
-// system gives them). Failures throw FileFailure naming the file.
+// A units file's JSON text, read into memory (of large pages where the
+// system gives them) as far as the JSON reader can need it: reading stops
+// at the first byte after which nothing can change what the reader says,
+// and long runs of white space are kept as their first byte, so that an
+// endless stream is refused, or read, in the memory that what it holds
+// takes. Failures throw FileFailure naming the file.
 class FileBytes {
 public:
     explicit FileBytes(const std::string &path);
@@ -17,12 +21,16 @@ public:
     FileBytes(const FileBytes &) = delete;
     FileBytes &operator=(const FileBytes &) = delete;
 
-    std::string_view view() const { return m_view; }
+    // The text kept, with where its bytes lie in the file.
+    JsonText view() const { return JsonText({m_data, m_size}, m_marks); }
 
 private:
-    std::unique_ptr<unitfile::LargeBuffer> m_large;
-    std::string m_copy;
-    std::string_view m_view;
+    char *m_data = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+    std::vector<SourceMark> m_marks;
+
+    void grow(std::size_t wanted);
 };
 
 } // namespace udtool

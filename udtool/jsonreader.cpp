@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -102,34 +103,42 @@ inline int byteOf(char32_t c)
     return cp1252::fromUnicode(c);
 }
 
-constexpr std::size_t kMaxDepth = 512;
-
 } // namespace
 
-JsonReader::JsonReader(std::string_view text)
-    : m_begin(text.data()), m_at(text.data()), m_end(text.data() + text.size())
+JsonReader::JsonReader(JsonText text)
+    : m_begin(text.bytes.data()), m_at(text.bytes.data()), m_end(text.bytes.data() + text.bytes.size()),
+      m_marks(text.marks)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    if (text.bytes.substr(0, 3) == "\xEF\xBB\xBF")
         m_at += 3;
 }
 
-JsonReader::JsonReader(std::string_view text, std::size_t from)
-    : m_begin(text.data()), m_at(text.data() + std::min(from, text.size())), m_end(text.data() + text.size())
+JsonReader::JsonReader(JsonText text, std::size_t from)
+    : m_begin(text.bytes.data()), m_at(text.bytes.data() + std::min(from, text.bytes.size())),
+      m_end(text.bytes.data() + text.bytes.size()), m_marks(text.marks)
 {
     m_open.push_back(kFirst);
 }
 
 std::string JsonReader::where(std::size_t offset) const
 {
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
+    // Counted from the last mark at or before offset, or from the start.
+    std::size_t from = 0, line = 1, column = 1;
+    const auto mark = std::upper_bound(m_marks.begin(), m_marks.end(), offset,
+                                       [](std::size_t at, const SourceMark &m) { return at < m.offset; });
+    if (mark != m_marks.begin()) {
+        from = std::prev(mark)->offset;
+        line = std::prev(mark)->line;
+        column = std::prev(mark)->column;
+    }
+    for (std::size_t i = from; i < offset; ++i) {
         if (m_begin[i] == '\n') {
             ++line;
-            lineStart = i + 1;
+            from = i + 1;
+            column = 1;
         }
     }
-    return "riga " + std::to_string(line) + ", colonna " + std::to_string(offset - lineStart + 1);
+    return "riga " + std::to_string(line) + ", colonna " + std::to_string(column + offset - from);
 }
 
 void JsonReader::fail(const std::string &what) const

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,12 +20,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a byte of a text held in memory lies in the file it was read from,
+// when long runs of white space were left out as the file was read: the
+// byte at offset in the text is at line and column there, and the bytes
+// after it count on from it.
+struct SourceMark {
+    std::size_t offset;
+    std::size_t line;
+    std::size_t column;
+};
+
+// A JSON text in memory, with its marks in order of offset: none when the
+// text is the file as it is.
+struct JsonText {
+    JsonText(std::string_view text, std::span<const SourceMark> textMarks = {}) : bytes(text), marks(textMarks) {}
+
+    std::string_view bytes;
+    std::span<const SourceMark> marks;
+};
+
 class JsonReader {
 public:
     enum class Kind { Object, Array, String, Number, Boolean, Null };
 
+    // Objects and arrays open at once, at most.
+    static constexpr std::size_t kMaxDepth = 512;
+
     // A UTF-8 byte order mark in front of the text is passed over.
-    explicit JsonReader(std::string_view text);
+    explicit JsonReader(JsonText text);
 
     // JSON's white space between tokens.
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -32,7 +55,7 @@ public:
     // whose next item starts there: used to read the rest of a top-level
     // array from a known item on, with offsets (and messages) still counted
     // from the start of the text.
-    JsonReader(std::string_view text, std::size_t from);
+    JsonReader(JsonText text, std::size_t from);
 
     // The kind of the next value. Throws JsonSyntax when none can start here.
     Kind peek();
@@ -99,6 +122,7 @@ private:
     const char *m_begin;
     const char *m_at;
     const char *m_end;
+    std::span<const SourceMark> m_marks;
     // Per open object or array: kFirst while no member is read.
     static constexpr unsigned char kFirst = 1;
     void open();

@@ -554,14 +554,14 @@ std::size_t UnitReader::readNarrative(unitfile::Unit &unit)
 
 } // namespace
 
-UnitSource::UnitSource(std::string_view json) : m_reader(std::make_unique<udtool::JsonReader>(json))
+UnitSource::UnitSource(udtool::JsonText json) : m_reader(std::make_unique<udtool::JsonReader>(json))
 {
     m_array = m_reader->peek() == udtool::JsonReader::Kind::Array;
     if (m_array)
         m_reader->enterArray();
 }
 
-UnitSource::UnitSource(std::string_view json, std::size_t from)
+UnitSource::UnitSource(udtool::JsonText json, std::size_t from)
     : m_reader(std::make_unique<udtool::JsonReader>(json, from)), m_array(true)
 {
 }
@@ -641,7 +641,7 @@ struct Part {
     std::exception_ptr error;
 };
 
-void readPart(std::string_view json, Part &part)
+void readPart(udtool::JsonText json, Part &part)
 {
     try {
         UnitSource units = part.from == 0 ? UnitSource(json) : UnitSource(json, part.from);
@@ -655,7 +655,7 @@ void readPart(std::string_view json, Part &part)
     }
 }
 
-std::vector<unitfile::RecordBatch> readAlone(std::string_view json, const unitfile::RecordForm &form)
+std::vector<unitfile::RecordBatch> readAlone(udtool::JsonText json, const unitfile::RecordForm &form)
 {
     std::vector<unitfile::RecordBatch> batches(1, unitfile::RecordBatch(form));
     UnitSource units(json);
@@ -666,18 +666,19 @@ std::vector<unitfile::RecordBatch> readAlone(std::string_view json, const unitfi
 
 } // namespace
 
-std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form,
+std::vector<unitfile::RecordBatch> readRecords(udtool::JsonText json, const unitfile::RecordForm &form,
                                                const Sharing &sharing)
 {
     // Below a few megabytes a part, another thread costs more than it saves.
     const std::size_t machine = sharing.threads ? sharing.threads : std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads =
-        std::min<std::size_t>({machine, 8, json.size() / std::max<std::size_t>(1, sharing.minimumPart)});
+        std::min<std::size_t>({machine, 8, json.bytes.size() / std::max<std::size_t>(1, sharing.minimumPart)});
     if (threads < 2)
         return readAlone(json, form);
     std::vector<Part> parts(1, Part{0, {}, unitfile::RecordBatch(form), false, {}});
     for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t from = unitStartAfter(json, std::max(json.size() / threads * t, parts.back().from + 1));
+        const std::size_t from =
+            unitStartAfter(json.bytes, std::max(json.bytes.size() / threads * t, parts.back().from + 1));
         if (from == std::string_view::npos)
             break;
         parts.back().stop = from;

@@ -39,10 +39,10 @@ public:
 // for the record writer.
 class UnitSource {
 public:
-    explicit UnitSource(std::string_view json);
+    explicit UnitSource(udtool::JsonText json);
     // The units of the top-level array of json from offset from on, where
     // one of them starts.
-    UnitSource(std::string_view json, std::size_t from);
+    UnitSource(udtool::JsonText json, std::size_t from);
     ~UnitSource();
     UnitSource(const UnitSource &) = delete;
     UnitSource &operator=(const UnitSource &) = delete;
@@ -78,7 +78,7 @@ struct Sharing {
 // ready to append in one stroke. A large array is read by several threads
 // at once, each from a unit that starts a line; the outcome and every
 // message are those of one reader from the start. Throws as UnitSource.
-std::vector<unitfile::RecordBatch> readRecords(std::string_view json, const unitfile::RecordForm &form,
+std::vector<unitfile::RecordBatch> readRecords(udtool::JsonText json, const unitfile::RecordForm &form,
                                                const Sharing &sharing = {});
 
 } // namespace unitjson
