@@ -847,9 +847,10 @@ void checkReplaceable(const fs::path &target, const std::string &folder, const s
         if (foreign.empty())
             foreign = path;
     });
+    // Named from the folder with slashes on every system, as the pages link to each other.
+    const std::u8string inside = foreign.lexically_relative(target).generic_u8string();
     if (!foreign.empty())
-        throw std::runtime_error(folder + ": la cartella contiene «" +
-                                 unitfile::utf8FromPath(foreign.lexically_relative(target)) +
+        throw std::runtime_error(folder + ": la cartella contiene «" + std::string(inside.begin(), inside.end()) +
                                  "», che udtool html non ha scritto e che una nuova pubblicazione cancellerebbe: "
                                  "nulla è stato scritto (spostarlo altrove o scegliere un'altra cartella)");
     if (unread)
