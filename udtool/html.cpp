@@ -471,13 +471,20 @@ fs::file_type typeOf(const fs::path &path)
     return fs::symlink_status(path, ec).type();
 }
 
+// The same for an entry of a folder, which mostly knows it already.
+fs::file_type typeOf(const fs::directory_entry &entry)
+{
+    std::error_code ec;
+    return entry.symlink_status(ec).type();
+}
+
 // The entries of a folder; an error when it cannot be read whole.
-std::error_code listed(const fs::path &folder, std::vector<fs::path> &entries)
+std::error_code listed(const fs::path &folder, std::vector<fs::directory_entry> &entries)
 {
     entries.clear();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        entries.push_back(it->path());
+        entries.push_back(*it);
     return ec;
 }
 
@@ -512,14 +519,14 @@ using Visit = std::function<void(const fs::path &)>;
 // unseen. The error is that of a folder that could not be read.
 std::error_code walk(const fs::path &folder, const Visit &ours, const Visit &foreign)
 {
-    std::vector<fs::path> entries, thousands, pages;
+    std::vector<fs::directory_entry> entries, thousands, pages;
     std::error_code failed = listed(folder, entries);
     const auto keep = [&failed](std::error_code ec) {
         if (!failed)
             failed = ec;
     };
-    for (const fs::path &entry : entries) {
-        const std::string name = nameOf(entry);
+    for (const fs::directory_entry &entry : entries) {
+        const std::string name = nameOf(entry.path());
         const fs::file_type type = typeOf(entry);
         if (name == kMarkerFile && type == fs::file_type::regular)
             continue;
@@ -532,15 +539,15 @@ std::error_code walk(const fs::path &folder, const Visit &ours, const Visit &for
             continue;
         }
         keep(listed(entry, thousands));
-        for (const fs::path &thousand : thousands) {
-            const std::string folderName = nameOf(thousand);
+        for (const fs::directory_entry &thousand : thousands) {
+            const std::string folderName = nameOf(thousand.path());
             if (typeOf(thousand) != fs::file_type::directory || !isPageFolder(folderName)) {
                 foreign(thousand);
                 continue;
             }
             keep(listed(thousand, pages));
-            for (const fs::path &page : pages) {
-                if (typeOf(page) == fs::file_type::regular && isPage(folderName, nameOf(page)))
+            for (const fs::directory_entry &page : pages) {
+                if (typeOf(page) == fs::file_type::regular && isPage(folderName, nameOf(page.path())))
                     ours(page);
                 else
                     foreign(page);
@@ -749,16 +756,17 @@ bool isBuildingName(std::string name, const fs::path &target)
 // they surely dead runs', and not a live run's.
 void removeLeftovers(const fs::path &target, const fs::path &catalogue)
 {
-    std::vector<fs::path> beside;
+    std::vector<fs::directory_entry> beside;
     if (listed(target.parent_path(), beside))
         return;
-    for (const fs::path &entry : beside) {
-        if (!isBuildingName(nameOf(entry), target) || typeOf(entry) != fs::file_type::directory ||
-            isInside(catalogue, entry))
+    for (const fs::directory_entry &entry : beside) {
+        const fs::path &path = entry.path();
+        if (!isBuildingName(nameOf(path), target) || typeOf(entry) != fs::file_type::directory ||
+            isInside(catalogue, path))
             continue;
         std::error_code ec;
-        if (fs::is_empty(entry, ec) || typeOf(entry / kMarkerFile) == fs::file_type::regular)
-            removeOurs(entry);
+        if (fs::is_empty(path, ec) || typeOf(path / kMarkerFile) == fs::file_type::regular)
+            removeOurs(path);
     }
 }
 
