@@ -1,7 +1,5 @@
 // Orbelo: a viewer of the documentation centre's catalogue of teaching units.
 #include "mainwindow.h"
-#include "readmedialog.h"
-#include "softwaredialog.h"
 #include "outputfile.h"
 #include "startup.h"
 
@@ -60,15 +58,7 @@ int main(int argc, char *argv[])
 
     // The windows are created once, in this order, and live until the end.
     MainWindow mainWindow;
-    Form1 = &mainWindow;
-    Form3 = new SoftwareDialog(Form1);
-    Form2 = new ReadmeDialog(Form1);
-
-    Form1->show();
-    Form1->activateWindow();
-    status = app.exec();
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
-    return status;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    return app.exec();
 }

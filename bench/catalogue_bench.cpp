@@ -24,7 +24,6 @@
 #include "softwaredialog.h"
 #include "unitformat.h"
 #include "programwindows.h"
-#include "unitroutines.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -112,7 +111,7 @@ int startOnce(int argc, char *argv[])
     if (!windows.start())
         std::fprintf(stderr, "never came: activation\n");
     QApplication::processEvents();
-    return Form1->cbtitoli->count() > 0 ? 0 : 1;
+    return mainWindow()->cbtitoli->count() > 0 ? 0 : 1;
 }
 
 const char *self = nullptr;
@@ -139,7 +138,7 @@ double enterOnLastTime()
     ProgramWindows windows;
     if (!windows.start())
         std::fprintf(stderr, "never came: activation\n");
-    ComboBox *box = Form1->cbtitoli;
+    ComboBox *box = mainWindow()->cbtitoli;
     return millisecondsOf([box] {
         box->setFocus();
         box->setItemIndex(0);
@@ -156,8 +155,8 @@ double enterOnLastTime()
 double pickTime(int k)
 {
     return millisecondsOf([k] {
-        Form1->cbtitoli->setItemIndex(k);
-        Form1->showPickedUnit();
+        mainWindow()->cbtitoli->setItemIndex(k);
+        mainWindow()->showPickedUnit();
     });
 }
 
@@ -241,8 +240,8 @@ int main(int argc, char *argv[])
         index.limit[units] = std::min(index.limit[units], readRow.value[units]);
         {
             ProgramWindows windows;
-            index.value[units] = millisecondsOf([] { loadTitles(); }, repeats);
-            const int count = Form1->cbtitoli->count();
+            index.value[units] = millisecondsOf([] { mainWindow()->loadTitles(); }, repeats);
+            const int count = mainWindow()->cbtitoli->count();
             first.value[units] = pickTime(0);
             middle.value[units] = pickTime(count / 2);
             last.value[units] = pickTime(count - 1);
@@ -255,11 +254,11 @@ int main(int argc, char *argv[])
 
         {
             ProgramWindows windows;
-            loadTitles();
-            const int k = Form1->cbtitoli->count() / 2;
-            Form1->cbtitoli->setItemIndex(k);
-            Form1->showPickedUnit();
-            const unitfile::Unit unit = fieldbinding::gather(*Form1, *Form3);
+            mainWindow()->loadTitles();
+            const int k = mainWindow()->cbtitoli->count() / 2;
+            mainWindow()->cbtitoli->setItemIndex(k);
+            mainWindow()->showPickedUnit();
+            const unitfile::Unit unit = fieldbinding::gather(*mainWindow(), *softwareDialog());
             replace.limit[units] = millisecondsOf([] {
                 shell("cp invio.dat copia.new && sync copia.new && mv copia.new copia.dat && cp copia.dat copia.tmp");
             }, repeats);

@@ -1,4 +1,4 @@
-#include "unitroutines.h"
+#include "mainwindow.h"
 
 #include "ansitext.h"
 #include "checkbox.h"
@@ -8,7 +8,6 @@
 #include "fieldbinding.h"
 #include "radiogroup.h"
 #include "recordreader.h"
-#include "mainwindow.h"
 #include "softwaredialog.h"
 #include "fileidentity.h"
 #include "titleindex.h"
@@ -20,9 +19,9 @@ namespace {
 constexpr long long kBytesPerUnitGuess = 1024;
 } // namespace
 
-void loadTitles()
+void MainWindow::loadTitles()
 {
-    ComboBox *box = Form1->cbtitoli;
+    ComboBox *box = cbtitoli;
     // A save cut short by a crash is undone before the titles are read, so
     // that a unit cut in half is never listed.
     unitfile::recoverIfAbandoned(unitfile::kUnitFileName);
@@ -44,15 +43,15 @@ void loadTitles()
     box->setItems(titles);
     box->setItemIndex(-1);
     box->setText(QString());
-    Form1->noteTitles(identity, titles, std::move(starts));
+    noteTitles(identity, titles, std::move(starts));
 }
 
-void loadUnit(int k)
+void MainWindow::loadUnit(int k)
 {
     // Read from where the title list found it when the file is still the
     // one listed; counted from the start otherwise.
     std::optional<unitfile::RecordRead> indexed;
-    if (const auto start = Form1->recordStart(k))
+    if (const auto start = recordStart(k))
         indexed = unitfile::readRecordAt(unitfile::kUnitFileName, start->first, start->second);
     const unitfile::RecordRead record = indexed ? std::move(*indexed) : unitfile::readRecord(unitfile::kUnitFileName, k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
@@ -63,15 +62,15 @@ void loadUnit(int k)
         return;
     }
 
-    for (CheckBox *box : {Form3->cbess, Form3->cbest, Form3->cbesv, Form3->cbetg, Form3->cbett,
-                          Form3->cbedd, Form3->cbefd, Form3->cbecn, Form3->cbemc})
+    for (CheckBox *box : {m_software->cbess, m_software->cbest, m_software->cbesv, m_software->cbetg, m_software->cbett,
+                          m_software->cbedd, m_software->cbefd, m_software->cbecn, m_software->cbemc})
         box->setTicked(false);
-    for (RadioGroup *group : {Form3->rgaut, Form3->rglin, Form3->rgram, Form3->rgcpu, Form3->rgos,
-                              Form3->rgcat, Form3->rgsup})
+    for (RadioGroup *group : {m_software->rgaut, m_software->rglin, m_software->rgram, m_software->rgcpu, m_software->rgos,
+                              m_software->rgcat, m_software->rgsup})
         group->setItemIndex(0);
 
-    Form1->noteLoaded(record.unit);
-    fieldbinding::show(record.unit, *Form1, *Form3);
+    noteLoaded(record.unit);
+    fieldbinding::show(record.unit, *this, *m_software);
     if (record.error)
         throw *record.error;
 
@@ -83,7 +82,7 @@ void loadUnit(int k)
     }
 }
 
-unitfile::WriteOutcome storeUnit(int k, const std::string &fileName, const unitfile::Unit &unit)
+unitfile::WriteOutcome MainWindow::storeUnit(int k, const unitfile::Unit &unit)
 {
-    return unitfile::writeRecord(k, fileName, unit, {}, k == -1 ? nullptr : Form1->loadedUnit());
+    return unitfile::writeRecord(k, unitfile::kUnitFileName, unit, {}, k == -1 ? nullptr : loadedUnit());
 }

@@ -11,6 +11,8 @@
 #include "label.h"
 #include "maskedit.h"
 #include "memo.h"
+#include "readmedialog.h"
+#include "softwaredialog.h"
 #include "speedbutton.h"
 #include "windowstyle.h"
 #include "zoom.h"
@@ -18,8 +20,6 @@
 #include <QEvent>
 #include <QShortcut>
 #include <QTimer>
-
-MainWindow *Form1 = nullptr;
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
@@ -38,6 +38,10 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     follow->setInterval(1000);
     connect(follow, &QTimer::timeout, this, &MainWindow::followCatalogue);
     follow->start();
+
+    // The dialogs come after the main window, as children that live as long.
+    m_software = new SoftwareDialog(this);
+    m_readme = new ReadmeDialog(this);
 }
 
 namespace {

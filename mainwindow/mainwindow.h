@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "fileidentity.h"
+#include "recordwriter.h"
 #include "unit.h"
 
 #include <QStringList>
@@ -18,11 +19,14 @@ class GroupBox;
 class Label;
 class MaskEdit;
 class Memo;
+class ReadmeDialog;
 class SearchWindow;
+class SoftwareDialog;
 class SpeedButton;
 
 // The main window: shows one teaching unit of the catalogue. Its recording
-// buttons are hidden, so it works as a viewer.
+// buttons are hidden, so it works as a viewer. It makes and owns the
+// software-data dialog and the readme dialog, after itself.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -81,6 +85,20 @@ public:
     MaskEdit *mesmm;
     GroupBox *GroupBox7;
     ComboBox *CBabilita;
+
+    SoftwareDialog *softwareDialog() const { return m_software; }
+    ReadmeDialog *readmeDialog() const { return m_readme; }
+
+    // Rebuilds the title list from the file, one entry per record in file
+    // order, then empties the title box's selection and text. Throws IoError;
+    // the list then keeps the titles read before the failure.
+    void loadTitles();
+    // Shows record k in both windows. Throws IoError or ConvertError; fields
+    // set before the failure keep their new values.
+    void loadUnit(int k);
+    // Stores the unit as Save gathers it from the windows. k == -1 appends;
+    // otherwise record k is replaced. Throws IoError or SaveRefused.
+    unitfile::WriteOutcome storeUnit(int k, const unitfile::Unit &unit);
 
     // The record a Save replaces; -1: a Save appends a new one.
     int corrente() const { return m_corrente; }
@@ -142,9 +160,9 @@ private:
     std::vector<long long> m_recordStarts;
     std::optional<unitfile::Unit> m_loaded;
     SearchWindow *m_search = nullptr; // made at the first Ctrl+F, a child window
+    SoftwareDialog *m_software = nullptr;
+    ReadmeDialog *m_readme = nullptr;
 };
-
-extern MainWindow *Form1;
 
 class QDate;
 class QLocale;

@@ -16,7 +16,7 @@ void MainWindow::printShown()
         errorreport::tell(tr("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\"."));
         return;
     }
-    unitfile::Unit unit = fieldbinding::gather(*this, *Form3);
+    unitfile::Unit unit = fieldbinding::gather(*this, *m_software);
     // The narrative as its lines stand in the box, not as wrapped on screen;
     // the box shows a line feed inside a line as a sign.
     unit.narrative.clear();

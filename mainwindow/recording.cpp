@@ -11,7 +11,6 @@
 #include "recordreader.h"
 #include "softwaredialog.h"
 #include "unitformat.h"
-#include "unitroutines.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -76,10 +75,10 @@ void MainWindow::save()
 {
     if (unitfile::isBlank(toAnsi(cbtitoli->text())))
         return;
-    const unitfile::Unit unit = fieldbinding::gather(*this, *Form3);
+    const unitfile::Unit unit = fieldbinding::gather(*this, *m_software);
     unitfile::WriteOutcome outcome;
     try {
-        outcome = storeUnit(m_corrente, unitfile::kUnitFileName, unit);
+        outcome = storeUnit(m_corrente, unit);
     } catch (const unitfile::SaveRefused &refused) {
         errorreport::tell(refusal(refused));
         return;
@@ -108,5 +107,5 @@ void MainWindow::save()
 
 void MainWindow::showSoftwareData()
 {
-    Form3->exec();
+    m_software->exec();
 }

@@ -9,8 +9,8 @@
 #include "linereader.h"
 #include "memo.h"
 #include "readmedialog.h"
+#include "softwaredialog.h"
 #include "unitformat.h"
-#include "unitroutines.h"
 
 #include <QDir>
 
@@ -69,7 +69,7 @@ void MainWindow::loadCatalogueFolder()
     const AbsentFiles absent = absentFiles();
     try {
         CBtiphand->clearList();
-        loadReadme(Form2->Memo1);
+        loadReadme(m_readme->Memo1);
         for (ComboBox *box : {CBspazi, CBstrum, CBarea, CBabilita, CBmodalita})
             box->clearList();
         loadTitles();
@@ -168,8 +168,8 @@ void MainWindow::followCatalogue()
 
 void MainWindow::showReadme()
 {
-    Form2->Memo1->setReadOnly(true);
-    Form2->exec();
+    m_readme->Memo1->setReadOnly(true);
+    m_readme->exec();
 }
 
 void MainWindow::quit()

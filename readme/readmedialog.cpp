@@ -5,8 +5,6 @@
 #include "windowstyle.h"
 #include "zoom.h"
 
-ReadmeDialog *Form2 = nullptr;
-
 ReadmeDialog::ReadmeDialog(QWidget *parent) : DialogWindow(parent)
 {
     setObjectName(QStringLiteral("Form2"));

@@ -13,5 +13,3 @@ public:
 
     Memo *Memo1;
 };
-
-extern ReadmeDialog *Form2;

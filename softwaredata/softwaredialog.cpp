@@ -13,8 +13,6 @@
 #include "windowstyle.h"
 #include "zoom.h"
 
-SoftwareDialog *Form3 = nullptr;
-
 namespace {
 // The option texts are the field table's, so the dialog and the stored
 // numbers cannot drift apart.

@@ -53,5 +53,3 @@ public:
 
     void closeDialog();
 };
-
-extern SoftwareDialog *Form3;

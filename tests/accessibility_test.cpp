@@ -178,9 +178,9 @@ private slots:
     {
         QFETCH(int, window);
         ProgramWindows windows;
-        QWidget *w = window == 1 ? static_cast<QWidget *>(Form1)
-                   : window == 2 ? static_cast<QWidget *>(Form2)
-                                 : static_cast<QWidget *>(Form3);
+        QWidget *w = window == 1 ? static_cast<QWidget *>(mainWindow())
+                   : window == 2 ? static_cast<QWidget *>(readmeDialog())
+                                 : static_cast<QWidget *>(softwareDialog());
         w->show();
         std::map<QString, QString> names; // name -> control
         const QList<QWidget *> controls = focusableControls(w);
@@ -200,19 +200,19 @@ private slots:
     {
         ProgramWindows windows;
         const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
-        QCOMPARE(name(Form1->Edit1), QStringLiteral("Codice della scuola"));
-        QCOMPARE(name(Form1->cbtitoli), QStringLiteral("Titolo unità"));
-        QCOMPARE(name(Form1->CBtiphand), QStringLiteral("Tipologia Handicap"));
-        QCOMPARE(name(Form1->CBabilita), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
-        QCOMPARE(name(Form1->messm), QStringLiteral("Scansione settimanale, minuti"));
-        QCOMPARE(name(Form1->megc), QStringLiteral("Giorni totali"));
-        QCOMPARE(name(Form1->Memo1), QStringLiteral("Narrazione descrittiva"));
-        QCOMPARE(name(Form1->CheckBox7), QStringLiteral("Scansione superiore"));
-        QCOMPARE(name(Form2->Memo1), QStringLiteral("Istruzioni per l'uso del programma"));
-        QCOMPARE(name(Form3->rgcat->button(3)), QStringLiteral("Categoria: Altro"));
-        QCOMPARE(name(Form3->costo).trimmed(), QStringLiteral("Costo"));
+        QCOMPARE(name(mainWindow()->Edit1), QStringLiteral("Codice della scuola"));
+        QCOMPARE(name(mainWindow()->cbtitoli), QStringLiteral("Titolo unità"));
+        QCOMPARE(name(mainWindow()->CBtiphand), QStringLiteral("Tipologia Handicap"));
+        QCOMPARE(name(mainWindow()->CBabilita), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
+        QCOMPARE(name(mainWindow()->messm), QStringLiteral("Scansione settimanale, minuti"));
+        QCOMPARE(name(mainWindow()->megc), QStringLiteral("Giorni totali"));
+        QCOMPARE(name(mainWindow()->Memo1), QStringLiteral("Narrazione descrittiva"));
+        QCOMPARE(name(mainWindow()->CheckBox7), QStringLiteral("Scansione superiore"));
+        QCOMPARE(name(readmeDialog()->Memo1), QStringLiteral("Istruzioni per l'uso del programma"));
+        QCOMPARE(name(softwareDialog()->rgcat->button(3)), QStringLiteral("Categoria: Altro"));
+        QCOMPARE(name(softwareDialog()->costo).trimmed(), QStringLiteral("Costo"));
         // A combo box is also related to its label, as some readers announce it by that.
-        const auto labels = QAccessible::queryAccessibleInterface(Form1->CBspazi)->relations(QAccessible::Label);
+        const auto labels = QAccessible::queryAccessibleInterface(mainWindow()->CBspazi)->relations(QAccessible::Label);
         QVERIFY(!labels.isEmpty());
         QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Spazio utilizzato significativo"));
     }
@@ -220,36 +220,36 @@ private slots:
     void valuesAndStatesAreTold()
     {
         ProgramWindows windows;
-        Form1->cbtitoli->setItems({"Uno"});
-        Form1->cbtitoli->setItemIndex(0);
-        Form1->Edit1->setValue(QStringLiteral("RMEE01234X"));
-        Form3->rgsup->setItemIndex(1);
-        QAccessibleInterface *title = QAccessible::queryAccessibleInterface(Form1->cbtitoli);
+        mainWindow()->cbtitoli->setItems({"Uno"});
+        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->Edit1->setValue(QStringLiteral("RMEE01234X"));
+        softwareDialog()->rgsup->setItemIndex(1);
+        QAccessibleInterface *title = QAccessible::queryAccessibleInterface(mainWindow()->cbtitoli);
         QCOMPARE(title->text(QAccessible::Value), QStringLiteral("Uno"));
         QVERIFY(title->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
-        QAccessibleInterface *code = QAccessible::queryAccessibleInterface(Form1->Edit1);
+        QAccessibleInterface *code = QAccessible::queryAccessibleInterface(mainWindow()->Edit1);
         QCOMPARE(code->text(QAccessible::Value), QStringLiteral("RMEE01234X"));
         QVERIFY(code->state().readOnly);
-        QVERIFY(QAccessible::queryAccessibleInterface(Form1->mesgh)->state().readOnly);
-        QVERIFY(QAccessible::queryAccessibleInterface(Form1->Memo1)->state().readOnly);
-        QVERIFY(!QAccessible::queryAccessibleInterface(Form1->Edit5)->state().readOnly);
-        QVERIFY(QAccessible::queryAccessibleInterface(Form3->rgsup->button(1))->state().checked);
-        QVERIFY(!QAccessible::queryAccessibleInterface(Form3->rgsup->button(2))->state().checked);
-        Form3->cbecn->setTicked(true);
-        QVERIFY(QAccessible::queryAccessibleInterface(Form3->cbecn)->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(mainWindow()->mesgh)->state().readOnly);
+        QVERIFY(QAccessible::queryAccessibleInterface(mainWindow()->Memo1)->state().readOnly);
+        QVERIFY(!QAccessible::queryAccessibleInterface(mainWindow()->Edit5)->state().readOnly);
+        QVERIFY(QAccessible::queryAccessibleInterface(softwareDialog()->rgsup->button(1))->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(softwareDialog()->rgsup->button(2))->state().checked);
+        softwareDialog()->cbecn->setTicked(true);
+        QVERIFY(QAccessible::queryAccessibleInterface(softwareDialog()->cbecn)->state().checked);
     }
 
     void tabReachesEveryOptionGroupOnce()
     {
         ProgramWindows windows;
-        Form3->show();
+        softwareDialog()->show();
         QStringList stops;
-        QWidget *w = Form3->nome;
+        QWidget *w = softwareDialog()->nome;
         do {
-            if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(Form3))
+            if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(softwareDialog()))
                 stops.append(w->objectName());
             w = w->nextInFocusChain();
-        } while (w != Form3->nome && stops.size() < 100);
+        } while (w != softwareDialog()->nome && stops.size() < 100);
         QCOMPARE(stops, QStringList({"nome", "rgaut_1", "autore", "rglin_0", "rgram_2", "rgcpu_2", "rgos_2", "cbess",
                                      "cbest", "cbesv", "cbetg", "cbett", "cbedd", "cbefd", "cbecn", "cbemc",
                                      "rgcat_0", "rgsup_2", "distributore", "anno", "costo", "indirizzo"}));
@@ -280,21 +280,21 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        Form1->Edit1->setValue(QStringLiteral("mostrato"));
-        Form1->cbtitoli->setFocus();
-        type(Form1->cbtitoli, typed);
-        QCompleter *finder = Form1->cbtitoli->completer();
+        mainWindow()->Edit1->setValue(QStringLiteral("mostrato"));
+        mainWindow()->cbtitoli->setFocus();
+        type(mainWindow()->cbtitoli, typed);
+        QCompleter *finder = mainWindow()->cbtitoli->completer();
         QVERIFY(finder);
         QStringList got;
         for (int i = 0; i < finder->completionModel()->rowCount(); ++i)
             got.append(finder->completionModel()->index(i, 0).data().toString());
         QCOMPARE(got, offered);
         // Typing alone: nothing picked, nothing added, the text as typed.
-        QCOMPARE(Form1->cbtitoli->text(), typed);
-        QCOMPARE(Form1->cbtitoli->count(), 4);
-        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
-        QCOMPARE(Form1->corrente(), -1);
-        QCOMPARE(Form1->Edit1->value(), QStringLiteral("mostrato"));
+        QCOMPARE(mainWindow()->cbtitoli->text(), typed);
+        QCOMPARE(mainWindow()->cbtitoli->count(), 4);
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
+        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("mostrato"));
     }
 
     void choosingAnOfferedTitleIsAPick()
@@ -306,15 +306,15 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        QTest::keyClicks(Form1->cbtitoli, "oro");
-        QAbstractItemView *popup = Form1->cbtitoli->completer()->popup();
+        QTest::keyClicks(mainWindow()->cbtitoli, "oro");
+        QAbstractItemView *popup = mainWindow()->cbtitoli->completer()->popup();
         QTRY_VERIFY(popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
-        QTRY_COMPARE(Form1->corrente(), 2);
-        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Le monete d'oro"));
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"c"});
-        QCOMPARE(QApplication::focusWidget(), Form1->cbtitoli);
+        QTRY_COMPARE(mainWindow()->corrente(), 2);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Le monete d'oro"));
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"c"});
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->cbtitoli);
         QCOMPARE(log.entries.size(), 0);
     }
 
@@ -344,9 +344,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, entries);
         ProgramWindows windows;
-        Form1->cbtitoli->setItems({"Contiamo le monete", "Leggo la spesa", "Le monete d'oro"});
-        Form1->show();
-        auto *combo = Form1->findChild<ComboBox *>(box);
+        mainWindow()->cbtitoli->setItems({"Contiamo le monete", "Leggo la spesa", "Le monete d'oro"});
+        mainWindow()->show();
+        auto *combo = mainWindow()->findChild<ComboBox *>(box);
         QVERIFY(combo);
         QAccessibleInterface *iface = accessibleOf(combo);
         QCOMPARE(iface->role(), QAccessible::ComboBox);
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {}) +
                                 recordBytes(sampleFields("Leggo la spesa"), {}) +
                                 recordBytes(sampleFields("Le monete d'oro"), {})));
-        ComboBox *box = Form1->cbtitoli;
+        ComboBox *box = mainWindow()->cbtitoli;
         QTRY_COMPARE(QApplication::focusWidget(), box);
         AccessibleEvents events;
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
@@ -428,7 +428,7 @@ private slots:
         // Choosing says the new value once.
         events.clear();
         QTest::keyClick(view, Qt::Key_Return);
-        QTRY_COMPARE(Form1->corrente(), 1);
+        QTRY_COMPARE(mainWindow()->corrente(), 1);
         if (heard)
             QCOMPARE(textChangesOf(events, box).size(), 1);
         QCOMPARE(log.entries.size(), 0);
@@ -451,7 +451,7 @@ private slots:
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) +
                                 recordBytes(sampleFields("Leggo la spesa"), {"b"}) +
                                 recordBytes(sampleFields("Le monete d'oro"), {"c"})));
-        ComboBox *box = Form1->cbtitoli;
+        ComboBox *box = mainWindow()->cbtitoli;
         QTRY_COMPARE(QApplication::focusWidget(), box);
         AccessibleEvents events;
         if (!AccessibleEvents::available())
@@ -459,13 +459,13 @@ private slots:
         for (int i = 1; i <= presses; ++i) {
             events.clear();
             QTest::keyClick(box, Qt::Key_Down);
-            QTRY_COMPARE(Form1->corrente(), i - 1);
+            QTRY_COMPARE(mainWindow()->corrente(), i - 1);
             // The loader fills every other box too; the title box changes once.
             const auto changes = textChangesOf(events, box);
             QCOMPARE(changes.size(), 1);
             QCOMPARE(changes.first().object.data(), box->lineEdit());
         }
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{QString(QChar(u'a' + presses - 1))});
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{QString(QChar(u'a' + presses - 1))});
         QCOMPARE(log.entries.size(), 0);
     }
 
@@ -492,8 +492,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, read);
         ProgramWindows windows;
-        Form1->show();
-        auto *line = Form1->findChild<QLineEdit *>(box);
+        mainWindow()->show();
+        auto *line = mainWindow()->findChild<QLineEdit *>(box);
         QVERIFY(line);
         if (auto *mask = qobject_cast<MaskEdit *>(line))
             mask->setValue(text);
@@ -537,7 +537,7 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {})));
-        Memo *memo = window == 1 ? Form1->Memo1 : Form2->Memo1;
+        Memo *memo = window == 1 ? mainWindow()->Memo1 : readmeDialog()->Memo1;
         if (window == 2)
             memo->setReadOnly(true); // as the Readme command does
         memo->setLines({"Prima riga", "Seconda riga", "Terza riga"});
@@ -598,7 +598,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, keys);
         ProgramWindows windows;
-        QWidget *w = window == 1 ? static_cast<QWidget *>(Form1) : static_cast<QWidget *>(Form3);
+        QWidget *w = window == 1 ? static_cast<QWidget *>(mainWindow()) : static_cast<QWidget *>(softwareDialog());
         auto *b = w->findChild<SpeedButton *>(button);
         QVERIFY(b);
         QAccessibleInterface *iface = accessibleOf(b);
@@ -674,21 +674,21 @@ private slots:
         {
             ProgramWindows windows;
             QCOMPARE(zoom::percent(), 100);
-            for (QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)})
+            for (QWidget *w : {static_cast<QWidget *>(mainWindow()), static_cast<QWidget *>(readmeDialog()), static_cast<QWidget *>(softwareDialog())})
                 sizes[w] = w->size();
-            mainSize = Form1->size();
-            for (QWidget *w : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)})
+            mainSize = mainWindow()->size();
+            for (QWidget *w : {static_cast<QWidget *>(mainWindow()), static_cast<QWidget *>(readmeDialog()), static_cast<QWidget *>(softwareDialog())})
                 design.merge(placedControls(w));
             QVERIFY(design.size() > 60);
             QVERIFY(windows.start());
-            QVERIFY(QTest::qWaitForWindowActive(Form1));
+            QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
             // From whatever control has the focus: a text box keeps its typed
             // keys, not these.
-            Form1->Edit5->setFocus();
+            mainWindow()->Edit5->setFocus();
             for (int i = 0; i < presses; ++i)
-                QTest::keyClick(Form1->Edit5, Qt::Key_Plus, Qt::ControlModifier);
+                QTest::keyClick(mainWindow()->Edit5, Qt::Key_Plus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), percent);
-            QCOMPARE(Form1->Edit5->value(), QString());
+            QCOMPARE(mainWindow()->Edit5->value(), QString());
             for (const auto &[control, place] : design) {
                 // A label may be wider, to show its caption whole.
                 if (qobject_cast<QLabel *>(control)) {
@@ -702,13 +702,13 @@ private slots:
             for (const auto &[window, size] : sizes)
                 QCOMPARE(window->size(), zoomed(QRect(QPoint(0, 0), size), percent).size());
             const int pixels = static_cast<int>(std::floor(11 * percent / 100.0));
-            QCOMPARE(QFontInfo(Form1->Edit1->font()).pixelSize(), pixels);
-            QCOMPARE(Form3->rgcat->button(2)->font().pixelSize(), pixels);
-            QCOMPARE(Form2->Memo1->font().pixelSize(), pixels);
+            QCOMPARE(QFontInfo(mainWindow()->Edit1->font()).pixelSize(), pixels);
+            QCOMPARE(softwareDialog()->rgcat->button(2)->font().pixelSize(), pixels);
+            QCOMPARE(readmeDialog()->Memo1->font().pixelSize(), pixels);
             // Nothing is cut: every caption still fits its control.
-            for (auto *label : Form1->findChildren<QLabel *>())
+            for (auto *label : mainWindow()->findChildren<QLabel *>())
                 QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
-            for (auto *box : Form1->findChildren<CheckBox *>()) {
+            for (auto *box : mainWindow()->findChildren<CheckBox *>()) {
                 QApplication::sendPostedEvents();
                 QVERIFY2(box->sizeHint().width() <= box->width() + 1, qPrintable(box->objectName()));
             }
@@ -718,19 +718,19 @@ private slots:
         }
         {
             ProgramWindows windows;
-            QCOMPARE(Form1->size(), zoomed(QRect(QPoint(0, 0), mainSize), percent).size());
-            QCOMPARE(Form1->cbtitoli->geometry(), zoomed(QRect(6, 15, 256, 21), percent));
-            Form3->show();
-            Form3->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(Form3));
-            Form3->nome->setFocus();
-            QTest::keyClick(Form3->nome, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(mainWindow()->size(), zoomed(QRect(QPoint(0, 0), mainSize), percent).size());
+            QCOMPARE(mainWindow()->cbtitoli->geometry(), zoomed(QRect(6, 15, 256, 21), percent));
+            softwareDialog()->show();
+            softwareDialog()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(softwareDialog()));
+            softwareDialog()->nome->setFocus();
+            QTest::keyClick(softwareDialog()->nome, Qt::Key_Minus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), percent - 25);
-            QTest::keyClick(Form3->nome, Qt::Key_0, Qt::ControlModifier);
+            QTest::keyClick(softwareDialog()->nome, Qt::Key_0, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), 100);
-            QCOMPARE(Form1->cbtitoli->geometry(), QRect(6, 15, 256, 21));
-            QCOMPARE(Form3->nome->geometry(), QRect(8, 32, 121, 21));
-            QTest::keyClick(Form3->nome, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(mainWindow()->cbtitoli->geometry(), QRect(6, 15, 256, 21));
+            QCOMPARE(softwareDialog()->nome->geometry(), QRect(8, 32, 121, 21));
+            QTest::keyClick(softwareDialog()->nome, Qt::Key_Minus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), 100);
         }
     }

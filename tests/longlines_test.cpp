@@ -48,7 +48,7 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
 
-        ComboBox *titles = Form1->cbtitoli;
+        ComboBox *titles = mainWindow()->cbtitoli;
         QCOMPARE(titles->count(), 2);
         QCOMPARE(titles->item(1), fromAnsi(title));
         const QString listed = titles->view()->model()->index(1, 0).data().toString();
@@ -57,13 +57,13 @@ private slots:
         titles->setFocus();
         QTest::keyClick(titles, Qt::Key_Down);
         QTest::keyClick(titles, Qt::Key_Down);
-        QCOMPARE(Form1->corrente(), 1);
+        QCOMPARE(mainWindow()->corrente(), 1);
         QCOMPARE(titles->text(), fromAnsi(title));
-        QCOMPARE(Form1->lavoro->value(), fromAnsi(work));
-        QCOMPARE(Form1->Memo1->displayedLines(), (QStringList{"prima", fromAnsi(story), "ultima"}));
-        QVERIFY(!Form1->grab().isNull());
+        QCOMPARE(mainWindow()->lavoro->value(), fromAnsi(work));
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), (QStringList{"prima", fromAnsi(story), "ultima"}));
+        QVERIFY(!mainWindow()->grab().isNull());
 
-        Form1->sbsalva->click();
+        mainWindow()->sbsalva->click();
         QCOMPARE(log.entries.size(), 0);
         QVERIFY(readFile("invio.dat") == catalogue);
     }

@@ -12,7 +12,6 @@
 #include "programwindows.h"
 #include "scratchdir.h"
 #include "speedbutton.h"
-#include "unitroutines.h"
 
 #include <QTest>
 
@@ -94,8 +93,8 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(bool, visible);
         ProgramWindows windows;
-        Form1->show();
-        auto *control = Form1->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+        mainWindow()->show();
+        auto *control = mainWindow()->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(control);
         QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
         QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -118,27 +117,27 @@ private slots:
     void windowCaptionsAndFrames()
     {
         ProgramWindows windows;
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
-        QCOMPARE(Form1->GroupBox6->title(), QStringLiteral("Approfondimento  Unità Didattica"));
-        QCOMPARE(Form1->GroupBox7->title(), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
-        QCOMPARE(Form1->GroupBox3->title(), QString());
-        QCOMPARE(Form1->SpeedButton2->text(), QStringLiteral("&Esci"));
-        QCOMPARE(Form1->SpeedButton3->text(), QStringLiteral("&Nuovo"));
-        QCOMPARE(Form1->SpeedButton4->text(), QStringLiteral("&Leggimi"));
-        QCOMPARE(Form1->CheckBox6->text(), QStringLiteral("Scansione settimanale"));
-        QCOMPARE(Form1->CheckBox6->layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(Form1->Label1->buddy(), Form1->Edit1);
-        QCOMPARE(Form1->Label17->buddy(), Form1->Memo1);
-        QCOMPARE(Form1->corrente(), -1);
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
+        QCOMPARE(mainWindow()->GroupBox6->title(), QStringLiteral("Approfondimento  Unità Didattica"));
+        QCOMPARE(mainWindow()->GroupBox7->title(), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
+        QCOMPARE(mainWindow()->GroupBox3->title(), QString());
+        QCOMPARE(mainWindow()->SpeedButton2->text(), QStringLiteral("&Esci"));
+        QCOMPARE(mainWindow()->SpeedButton3->text(), QStringLiteral("&Nuovo"));
+        QCOMPARE(mainWindow()->SpeedButton4->text(), QStringLiteral("&Leggimi"));
+        QCOMPARE(mainWindow()->CheckBox6->text(), QStringLiteral("Scansione settimanale"));
+        QCOMPARE(mainWindow()->CheckBox6->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(mainWindow()->Label1->buddy(), mainWindow()->Edit1);
+        QCOMPARE(mainWindow()->Label17->buddy(), mainWindow()->Memo1);
+        QCOMPARE(mainWindow()->corrente(), -1);
         // The whole design fits the client area.
-        for (QWidget *child : Form1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            QVERIFY2(Form1->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        for (QWidget *child : mainWindow()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(mainWindow()->rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
 
     void everyButtonHasItsPicture()
     {
         ProgramWindows windows;
-        for (SpeedButton *b : Form1->findChildren<SpeedButton *>()) {
+        for (SpeedButton *b : mainWindow()->findChildren<SpeedButton *>()) {
             QVERIFY2(!b->icon().pixmap(16, 16).isNull(), qPrintable(b->objectName()));
             QVERIFY(b->focusPolicy() == Qt::NoFocus);
         }
@@ -153,38 +152,38 @@ private slots:
             "messh", "messm", "CheckBox7", "mesmh", "mesmm", "megc", "metl", "Memo1",
         };
         QStringList chain;
-        QWidget *w = Form1->cbtitoli;
+        QWidget *w = mainWindow()->cbtitoli;
         do {
             if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty())
                 chain.append(w->objectName());
             w = w->nextInFocusChain();
-        } while (w != Form1->cbtitoli && chain.size() < 100);
+        } while (w != mainWindow()->cbtitoli && chain.size() < 100);
         QCOMPARE(chain, expected);
     }
 
     void initialContents()
     {
         ProgramWindows windows;
-        QCOMPARE(Form1->cbtitoli->count(), 0);
-        QCOMPARE(Form1->CBtiphand->count(), 0);
-        QCOMPARE(Form1->CBarea->count(), 16);
-        QCOMPARE(Form1->CBarea->item(0), QStringLiteral("ABILITA' ARITMETICHE"));
-        QCOMPARE(Form1->CBspazi->count(), 10);
-        QCOMPARE(Form1->CBspazi->item(7), QStringLiteral("Laboratorio Tecnica"));
-        QCOMPARE(Form1->CBstrum->count(), 13);
-        QCOMPARE(Form1->CBstrum->item(2), QStringLiteral("Computer"));
-        QCOMPARE(Form1->CBmodalita->count(), 7);
-        QCOMPARE(Form1->CBabilita->count(), 34);
-        QCOMPARE(Form1->CBabilita->item(12), QStringLiteral("L'uomo e l'ambiente"));
-        QCOMPARE(Form1->CBabilita->item(24), QStringLiteral("rganizzazione di sequenze"));
-        for (ComboBox *box : Form1->findChildren<ComboBox *>()) {
+        QCOMPARE(mainWindow()->cbtitoli->count(), 0);
+        QCOMPARE(mainWindow()->CBtiphand->count(), 0);
+        QCOMPARE(mainWindow()->CBarea->count(), 16);
+        QCOMPARE(mainWindow()->CBarea->item(0), QStringLiteral("ABILITA' ARITMETICHE"));
+        QCOMPARE(mainWindow()->CBspazi->count(), 10);
+        QCOMPARE(mainWindow()->CBspazi->item(7), QStringLiteral("Laboratorio Tecnica"));
+        QCOMPARE(mainWindow()->CBstrum->count(), 13);
+        QCOMPARE(mainWindow()->CBstrum->item(2), QStringLiteral("Computer"));
+        QCOMPARE(mainWindow()->CBmodalita->count(), 7);
+        QCOMPARE(mainWindow()->CBabilita->count(), 34);
+        QCOMPARE(mainWindow()->CBabilita->item(12), QStringLiteral("L'uomo e l'ambiente"));
+        QCOMPARE(mainWindow()->CBabilita->item(24), QStringLiteral("rganizzazione di sequenze"));
+        for (ComboBox *box : mainWindow()->findChildren<ComboBox *>()) {
             QCOMPARE(box->text(), QString());
             QCOMPARE(box->itemIndex(), -1);
         }
-        QCOMPARE(Form1->megc->value(), QStringLiteral("   "));
-        QCOMPARE(Form1->metl->value(), QStringLiteral("    "));
-        QCOMPARE(Form1->mesgm->value(), QStringLiteral("  "));
-        QCOMPARE(Form1->Memo1->lineCount(), 0);
+        QCOMPARE(mainWindow()->megc->value(), QStringLiteral("   "));
+        QCOMPARE(mainWindow()->metl->value(), QStringLiteral("    "));
+        QCOMPARE(mainWindow()->mesgm->value(), QStringLiteral("  "));
+        QCOMPARE(mainWindow()->Memo1->lineCount(), 0);
     }
 
     void titleIndexFillsTheTitleBox()
@@ -193,29 +192,29 @@ private slots:
         ProgramWindows windows;
         writeFile("invio.dat", recordBytes(sampleFields("Prima"), {}) + recordBytes(sampleFields("Citt\xE0"), {}) +
                                    recordBytes(sampleFields(""), {}));
-        Form1->cbtitoli->setText(QStringLiteral("typed"));
-        loadTitles();
-        QCOMPARE(Form1->cbtitoli->count(), 3);
-        QCOMPARE(Form1->cbtitoli->item(1), QString::fromUtf8("Città"));
-        QCOMPARE(Form1->cbtitoli->item(2), QString());
-        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
-        QCOMPARE(Form1->cbtitoli->text(), QString());
+        mainWindow()->cbtitoli->setText(QStringLiteral("typed"));
+        mainWindow()->loadTitles();
+        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->cbtitoli->item(1), QString::fromUtf8("Città"));
+        QCOMPARE(mainWindow()->cbtitoli->item(2), QString());
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
     }
 
     void titleIndexFailureLeavesTheTextAsItWas()
     {
         ScratchDir dir;
         ProgramWindows windows;
-        Form1->cbtitoli->setItems({"old"});
-        Form1->cbtitoli->setText(QStringLiteral("typed"));
+        mainWindow()->cbtitoli->setItems({"old"});
+        mainWindow()->cbtitoli->setText(QStringLiteral("typed"));
         try {
-            loadTitles();
+            mainWindow()->loadTitles();
             QFAIL("a missing catalogue was read");
         } catch (const unitfile::IoError &e) {
             QCOMPARE(e.code(), 2);
         }
-        QCOMPARE(Form1->cbtitoli->count(), 0);
-        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("typed"));
+        QCOMPARE(mainWindow()->cbtitoli->count(), 0);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("typed"));
     }
 };
 

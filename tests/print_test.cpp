@@ -54,7 +54,7 @@ void printInto(const QString &path)
         print->printer()->setOutputFileName(path);
         print->done(QDialog::Accepted);
     });
-    QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
 }
 
 } // namespace
@@ -176,7 +176,7 @@ private slots:
             asked = qobject_cast<QPrintDialog *>(dialog) != nullptr;
             dialog->close();
         });
-        QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
         QTRY_VERIFY(asked);
         QVERIFY(std::filesystem::is_empty(".") == false);
         for (const auto &entry : std::filesystem::directory_iterator("."))
@@ -188,7 +188,7 @@ private slots:
     {
         startOn(recordBytes(sampleFields("Uno"), {"n"}));
         ReportLog log;
-        QTest::keyClick(Form1, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(log.notices(),
                  QStringList{QStringLiteral("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\".")});
         QVERIFY(!QApplication::activeModalWidget());

@@ -10,32 +10,32 @@
 #include <QTest>
 #include <QTimer>
 
-// The program's three windows, created in the program's order and reached
-// through the same program-wide pointers.
+// The program's three windows, made as the program makes them. The tests
+// reach the windows of the one running now through mainWindow(),
+// softwareDialog() and readmeDialog().
 class ProgramWindows {
 public:
-    ProgramWindows()
-    {
-        Form1 = new MainWindow;
-        Form3 = new SoftwareDialog(Form1);
-        Form2 = new ReadmeDialog(Form1);
-    }
+    ProgramWindows() : m_main(new MainWindow) { running() = m_main; }
     ~ProgramWindows()
     {
-        delete Form1;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
+        running() = nullptr;
+        delete m_main;
     }
     ProgramWindows(const ProgramWindows &) = delete;
+
+    static MainWindow *&running()
+    {
+        static MainWindow *main = nullptr;
+        return main;
+    }
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
     // Shows the main window and gives it the focus, which runs its activation.
     bool start()
     {
-        Form1->show();
-        Form1->activateWindow();
-        return QTest::qWaitFor([] { return Form1->activated(); });
+        m_main->show();
+        m_main->activateWindow();
+        return QTest::qWaitFor([this] { return m_main->activated(); });
     }
 
     // Starts the program in the current folder made into a catalogue folder
@@ -45,12 +45,28 @@ public:
         writeProgramFolder(catalogue);
         return start();
     }
+
+private:
+    MainWindow *m_main;
 };
+
+inline MainWindow *mainWindow()
+{
+    return ProgramWindows::running();
+}
+inline SoftwareDialog *softwareDialog()
+{
+    return mainWindow()->softwareDialog();
+}
+inline ReadmeDialog *readmeDialog()
+{
+    return mainWindow()->readmeDialog();
+}
 
 // Picks title k of the title box with the mouse, as a user does.
 inline void pickWithMouse(int k)
 {
-    ComboBox *box = Form1->cbtitoli;
+    ComboBox *box = mainWindow()->cbtitoli;
     box->showPopup();
     QAbstractItemView *view = box->view();
     QTRY_VERIFY(view->isVisible());

@@ -24,8 +24,8 @@ using Lines = std::vector<std::string>;
 
 void pick(int k)
 {
-    Form1->cbtitoli->setItemIndex(k);
-    emit Form1->cbtitoli->picked();
+    mainWindow()->cbtitoli->setItemIndex(k);
+    emit mainWindow()->cbtitoli->picked();
 }
 
 } // namespace
@@ -72,23 +72,23 @@ private slots:
         startOn(catalogue);
         ReportLog log;
         pick(0);
-        Form1->CheckBox5->setFocus();
-        QTest::keyClick(Form1->CheckBox5, Qt::Key_N); // New's accelerator, its button hidden
-        QCOMPARE(Form1->corrente(), -1);
-        QCOMPARE(Form1->cbtitoli->text(), QString());
-        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
+        mainWindow()->CheckBox5->setFocus();
+        QTest::keyClick(mainWindow()->CheckBox5, Qt::Key_N); // New's accelerator, its button hidden
+        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
         const QString today = shortDateText(QDate::currentDate(), QLocale::system());
-        QCOMPARE(Form1->Edit3->value(), today);
-        QCOMPARE(Form1->Edit1->value(), QStringLiteral("BOEE01200T")); // the rest stays
+        QCOMPARE(mainWindow()->Edit3->value(), today);
+        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("BOEE01200T")); // the rest stays
 
-        Form1->cbtitoli->setText(QStringLiteral("Nuova unità"));
-        Form1->sbsalva->click();
+        mainWindow()->cbtitoli->setText(QStringLiteral("Nuova unità"));
+        mainWindow()->sbsalva->click();
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(Form1->cbtitoli->count(), 2);
-        QCOMPARE(Form1->cbtitoli->item(1), QStringLiteral("Nuova unità"));
-        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
-        QCOMPARE(Form1->cbtitoli->text(), QString());
-        QCOMPARE(Form1->corrente(), -1);
+        QCOMPARE(mainWindow()->cbtitoli->count(), 2);
+        QCOMPARE(mainWindow()->cbtitoli->item(1), QStringLiteral("Nuova unità"));
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
+        QCOMPARE(mainWindow()->corrente(), -1);
         Lines fields = sampleFields("Nuova unit\xE0");
         fields[3] = today.toStdString();
         QCOMPARE(readFile("invio.dat"), catalogue + recordBytes(fields, {"a"}));
@@ -101,10 +101,10 @@ private slots:
         startOn(one + recordBytes(sampleFields("Due"), {"b"}) + three);
         ReportLog log;
         pick(1);
-        Form1->Edit5->setValue(QStringLiteral("5C"));
-        Form3->rgcpu->setItemIndex(0);
-        Form3->cbetg->setTicked(true);
-        Form1->sbsalva->click();
+        mainWindow()->Edit5->setValue(QStringLiteral("5C"));
+        softwareDialog()->rgcpu->setItemIndex(0);
+        softwareDialog()->cbetg->setTicked(true);
+        mainWindow()->sbsalva->click();
         QCOMPARE(log.entries.size(), 0);
         Lines fields = sampleFields("Due");
         fields[6] = "5C";
@@ -112,8 +112,8 @@ private slots:
         fields[33] = "T";
         QCOMPARE(readFile("invio.dat"), one + recordBytes(fields, {"b"}) + three);
         QCOMPARE(readFile("temp.tmp"), readFile("invio.dat"));
-        QCOMPARE(Form1->corrente(), 1);
-        QCOMPARE(Form1->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
     }
 
     void loadingAndSavingUnchangedGivesTheSameBytes()
@@ -130,7 +130,7 @@ private slots:
         startOn(catalogue);
         for (int k : {0, 1, 2}) {
             pick(k);
-            Form1->sbsalva->click();
+            mainWindow()->sbsalva->click();
         }
         // Blank narrative lines are never stored: record 0 loses its one.
         QCOMPARE(readFile("invio.dat"), crlf({"", "testa"}) + recordBytes(sampleFields("Uno"), {"a", "b"}) +
@@ -144,13 +144,13 @@ private slots:
                                      [] { std::string s; for (int i = 0; i < 40; ++i) s += "testo "; return s; }();
         startOn(recordBytes(sampleFields("Lunga"), {longLine}));
         pick(0);
-        const QStringList shown = Form1->Memo1->displayedLines();
+        const QStringList shown = mainWindow()->Memo1->displayedLines();
         QVERIFY(shown.size() >= 2);
-        Form1->sbsalva->click();
+        mainWindow()->sbsalva->click();
         const auto r = unitfile::readRecord("invio.dat", 0);
         QCOMPARE(static_cast<qsizetype>(r.unit.narrative.size()), shown.size());
         pick(0);
-        QCOMPARE(Form1->Memo1->displayedLines(), shown);
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), shown);
     }
 
     void aMaskedValueIsStoredAsTheBoxHoldsIt()
@@ -160,7 +160,7 @@ private slots:
         fields[15] = "4_";
         startOn(recordBytes(fields, {}));
         pick(0);
-        Form1->sbsalva->click();
+        mainWindow()->sbsalva->click();
         const auto r = unitfile::readRecord("invio.dat", 0);
         QCOMPARE(r.unit.field(13), std::string("12"));
         QCOMPARE(r.unit.field(14), std::string("4 "));
@@ -173,8 +173,8 @@ private slots:
         startOn(catalogue);
         ReportLog log;
         pick(0);
-        Form1->cbtitoli->setText(QStringLiteral("   "));
-        Form1->sbsalva->click();
+        mainWindow()->cbtitoli->setText(QStringLiteral("   "));
+        mainWindow()->sbsalva->click();
         QCOMPARE(readFile("invio.dat"), catalogue);
         QCOMPARE(log.entries.size(), 0);
         QVERIFY(!std::filesystem::exists("temp.tmp"));
@@ -184,9 +184,9 @@ private slots:
     {
         const std::string catalogue = recordBytes(sampleFields("Uno"), {"a"});
         startOn(catalogue);
-        Form1->cbtitoli->setText(QStringLiteral("Da zero"));
-        Form1->sbsalva->click();
-        QCOMPARE(Form1->cbtitoli->count(), 2);
+        mainWindow()->cbtitoli->setText(QStringLiteral("Da zero"));
+        mainWindow()->sbsalva->click();
+        QCOMPARE(mainWindow()->cbtitoli->count(), 2);
         QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(1), std::string("Da zero"));
     }
 
@@ -197,11 +197,11 @@ private slots:
         const std::string shorter = recordBytes(sampleFields("Uno"), {"a"});
         writeFile("invio.dat", shorter); // changed by another copy meanwhile
         ReportLog log;
-        Form1->sbsalva->click();
+        mainWindow()->sbsalva->click();
         QCOMPARE(readFile("invio.dat"), shorter);
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("non è stato modificato")));
-        QCOMPARE(Form1->cbtitoli->count(), 2); // the list is not rebuilt
+        QCOMPARE(mainWindow()->cbtitoli->count(), 2); // the list is not rebuilt
     }
 
     void aWriteFailureIsReportedAndTheListStays()
@@ -211,12 +211,12 @@ private slots:
         std::filesystem::remove("invio.dat");
         std::filesystem::create_directory("invio.dat");
         ReportLog log;
-        Form1->cbtitoli->setText(QStringLiteral("Uno"));
-        Form1->SpeedButton3->click();
-        Form1->cbtitoli->setText(QStringLiteral("Nuova"));
-        Form1->sbsalva->click();
+        mainWindow()->cbtitoli->setText(QStringLiteral("Uno"));
+        mainWindow()->SpeedButton3->click();
+        mainWindow()->cbtitoli->setText(QStringLiteral("Nuova"));
+        mainWindow()->sbsalva->click();
         QCOMPARE(log.errors(), QStringList{"File access denied."});
-        QCOMPARE(Form1->cbtitoli->count(), 1);
+        QCOMPARE(mainWindow()->cbtitoli->count(), 1);
     }
 
     void softwareShowsTheDialogModally()
@@ -224,12 +224,12 @@ private slots:
         startOn(recordBytes(sampleFields("Uno"), {"a"}));
         bool shown = false;
         whenModalShown([&shown](QWidget *dialog) {
-            shown = dialog == Form3;
-            Form3->SpeedButton2->click();
+            shown = dialog == softwareDialog();
+            softwareDialog()->SpeedButton2->click();
         });
-        Form1->SpeedButton1->click();
+        mainWindow()->SpeedButton1->click();
         QVERIFY(shown);
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!softwareDialog()->isVisible());
     }
 };
 

@@ -127,17 +127,17 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        QCOMPARE(Form1->cbtitoli->count(), units);
+        QCOMPARE(mainWindow()->cbtitoli->count(), units);
 
         int saved = 0;
         for (int k = 0; k < units; ++k) {
-            Form1->cbtitoli->setItemIndex(k);
-            emit Form1->cbtitoli->picked();
+            mainWindow()->cbtitoli->setItemIndex(k);
+            emit mainWindow()->cbtitoli->picked();
             QCOMPARE(log.entries.size(), 0);
             // A line wider than the box is stored as it is shown, in pieces.
-            if (Form1->Memo1->lineCount() != static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))
+            if (mainWindow()->Memo1->lineCount() != static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))
                 continue;
-            Form1->sbsalva->click();
+            mainWindow()->sbsalva->click();
             QCOMPARE(log.entries.size(), 0);
             QVERIFY2(readFile("invio.dat") == catalogue, qPrintable(QStringLiteral("unit %1 changed").arg(k)));
             ++saved;

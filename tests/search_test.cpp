@@ -31,11 +31,11 @@ std::string fixture()
 // Presses Ctrl+F in the main window; the search window, once it has the focus.
 SearchWindow *openSearch()
 {
-    Form1->activateWindow();
-    if (!QTest::qWaitForWindowActive(Form1))
+    mainWindow()->activateWindow();
+    if (!QTest::qWaitForWindowActive(mainWindow()))
         return nullptr;
-    QTest::keyClick(Form1, Qt::Key_F, Qt::ControlModifier);
-    SearchWindow *window = Form1->searchWindow();
+    QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier);
+    SearchWindow *window = mainWindow()->searchWindow();
     if (!window || !QTest::qWaitFor([window] { return window->isActiveWindow() && window->parole->hasFocus(); }))
         return nullptr;
     return window;
@@ -187,12 +187,12 @@ private slots:
         QTest::keyClick(window->parole, Qt::Key_Down);
         QCOMPARE(window->risultati->currentIndex().row(), 1);
         QTest::keyClick(window->parole, Qt::Key_Return);
-        QCOMPARE(Form1->corrente(), 1);
-        QCOMPARE(Form1->cbtitoli->itemIndex(), 1);
-        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Il giardino delle stagioni"));
-        QCOMPARE(Form1->CBtiphand->text(), QStringLiteral("Non vedente"));
-        QCOMPARE(Form1->megc->value(), QStringLiteral("125"));
-        QVERIFY(Form1->loadedUnit());
+        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), 1);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Il giardino delle stagioni"));
+        QCOMPARE(mainWindow()->CBtiphand->text(), QStringLiteral("Non vedente"));
+        QCOMPARE(mainWindow()->megc->value(), QStringLiteral("125"));
+        QVERIFY(mainWindow()->loadedUnit());
         QVERIFY(log.entries.isEmpty());
         QVERIFY(window->isVisible()); // ready for the next search
     }
@@ -209,18 +209,18 @@ private slots:
         // A double click, as the system delivers it: a click, then the second press.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
-        QTRY_COMPARE(Form1->corrente(), 2);
-        const QString title = Form1->cbtitoli->text();
+        QTRY_COMPARE(mainWindow()->corrente(), 2);
+        const QString title = mainWindow()->cbtitoli->text();
         QCOMPARE(title, QStringLiteral("PERCHÉ piove?"));
-        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Niccolò Rossi"));
+        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Niccolò Rossi"));
 
         // The same unit picked in the title box leaves the window as it is.
         window->close();
         pickWithMouse(0);
         pickWithMouse(2);
-        QCOMPARE(Form1->corrente(), 2);
-        QCOMPARE(Form1->cbtitoli->text(), title);
-        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Niccolò Rossi"));
+        QCOMPARE(mainWindow()->corrente(), 2);
+        QCOMPARE(mainWindow()->cbtitoli->text(), title);
+        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Niccolò Rossi"));
         QVERIFY(log.entries.isEmpty());
     }
 
@@ -263,9 +263,9 @@ private slots:
         type(window, QStringLiteral("mongolfiera"));
         QTRY_COMPARE(window->found(), (std::vector<int>{5}));
         QTest::keyClick(window->parole, Qt::Key_Enter);
-        QCOMPARE(Form1->corrente(), 5);
-        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("La mongolfiera"));
-        QCOMPARE(Form1->cbtitoli->count(), 6);
+        QCOMPARE(mainWindow()->corrente(), 5);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("La mongolfiera"));
+        QCOMPARE(mainWindow()->cbtitoli->count(), 6);
         QVERIFY(log.entries.isEmpty());
     }
 
@@ -289,9 +289,9 @@ private slots:
     {
         SearchWindow *window = startAndOpen();
         QVERIFY(window);
-        QVERIFY(!window->frameGeometry().intersects(Form1->frameGeometry()) ||
-                window->frameGeometry().width() + Form1->frameGeometry().width() > Form1->screen()->availableGeometry().width());
-        QVERIFY(Form1->screen()->availableGeometry().contains(window->geometry()));
+        QVERIFY(!window->frameGeometry().intersects(mainWindow()->frameGeometry()) ||
+                window->frameGeometry().width() + mainWindow()->frameGeometry().width() > mainWindow()->screen()->availableGeometry().width());
+        QVERIFY(mainWindow()->screen()->availableGeometry().contains(window->geometry()));
     }
 };
 

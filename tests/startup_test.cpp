@@ -192,7 +192,7 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(Form1->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
     }
 
     void aWrongArgumentIsRefused_data()
@@ -260,8 +260,8 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
-        QVERIFY(Form1->cbtitoli->count() > 0);
-        QVERIFY(Form1->isVisible());
+        QVERIFY(mainWindow()->cbtitoli->count() > 0);
+        QVERIFY(mainWindow()->isVisible());
     }
 
     void aChosenFolderWithoutTheCatalogueIsAskedForAgain()
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(windows.start());
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("strum.dat")));
-        QVERIFY(!Form1->isVisible());
+        QVERIFY(!mainWindow()->isVisible());
     }
 
     // ---- the windows --------------------------------------------------------
@@ -323,24 +323,24 @@ private slots:
         writeCatalogueFolder();
         ReportLog log;
         ProgramWindows windows;
-        Form1->CBarea->setText(QStringLiteral("kept"));
+        mainWindow()->CBarea->setText(QStringLiteral("kept"));
         QVERIFY(windows.start());
-        QVERIFY(Form1->isVisible());
+        QVERIFY(mainWindow()->isVisible());
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(Form1->cbtitoli->count(), 3);
-        QCOMPARE(Form1->cbtitoli->item(2), QStringLiteral("Tre"));
-        QCOMPARE(Form1->cbtitoli->text(), QString());
-        QCOMPARE(Form1->cbtitoli->itemIndex(), -1);
-        for (ComboBox *box : {Form1->CBtiphand, Form1->CBarea, Form1->CBabilita, Form1->CBspazi, Form1->CBstrum,
-                              Form1->CBmodalita})
+        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->cbtitoli->item(2), QStringLiteral("Tre"));
+        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
+        for (ComboBox *box : {mainWindow()->CBtiphand, mainWindow()->CBarea, mainWindow()->CBabilita, mainWindow()->CBspazi, mainWindow()->CBstrum,
+                              mainWindow()->CBmodalita})
             QCOMPARE(box->count(), 0);
-        QCOMPARE(Form1->CBarea->text(), QStringLiteral("kept"));
-        QCOMPARE(QApplication::focusWidget(), Form1->cbtitoli);
-        QCOMPARE(Form2->Memo1->displayedLines(), QStringList({"Istruzioni", "", "  rientrata"}));
-        QCOMPARE(Form1->corrente(), -1);
+        QCOMPARE(mainWindow()->CBarea->text(), QStringLiteral("kept"));
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->cbtitoli);
+        QCOMPARE(readmeDialog()->Memo1->displayedLines(), QStringList({"Istruzioni", "", "  rientrata"}));
+        QCOMPARE(mainWindow()->corrente(), -1);
         // Centred on the screen.
-        const QPoint screenCentre = Form1->screen()->availableGeometry().center();
-        QVERIFY((Form1->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+        const QPoint screenCentre = mainWindow()->screen()->availableGeometry().center();
+        QVERIFY((mainWindow()->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
     }
 
     void activationRunsOnlyOnce()
@@ -349,14 +349,14 @@ private slots:
         writeCatalogueFolder();
         ProgramWindows windows;
         QVERIFY(windows.start());
-        Form1->cbtitoli->setItemIndex(1);
+        mainWindow()->cbtitoli->setItemIndex(1);
         whenModalShown([](QWidget *dialog) { dialog->close(); });
-        QTest::keyClick(Form1->cbtitoli, Qt::Key_L, Qt::AltModifier);
+        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_L, Qt::AltModifier);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        Form1->activateWindow();
-        QTRY_VERIFY(Form1->isActiveWindow());
-        QCOMPARE(Form1->cbtitoli->itemIndex(), 1);
-        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Due"));
+        mainWindow()->activateWindow();
+        QTRY_VERIFY(mainWindow()->isActiveWindow());
+        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), 1);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Due"));
     }
 
     void missingFilesAreNamedAndTheProgramEnds_data()
@@ -403,8 +403,8 @@ private slots:
             QVERIFY2(message.contains(name), qPrintable(message));
         QCOMPARE(message.contains(QStringLiteral("mancano questi file")), inTheirPlace.isEmpty());
         QCOMPARE(message.contains(QStringLiteral("non sono file normali")), !inTheirPlace.isEmpty());
-        QVERIFY(!Form1->isVisible());
-        QCOMPARE(Form1->cbtitoli->count(), titles);
+        QVERIFY(!mainWindow()->isVisible());
+        QCOMPARE(mainWindow()->cbtitoli->count(), titles);
     }
 
     void aFileCountsWhateverItsTimeStampAndADirectoryDoesNot()
@@ -436,11 +436,11 @@ private slots:
         QVERIFY(windows.start());
         QCOMPARE(log.notices(), QStringList());
         QCOMPARE(log.errors(), QStringList{"I/O error 30."});
-        QVERIFY(Form1->isVisible());
-        QCOMPARE(Form1->cbtitoli->count(), 0);
-        QCOMPARE(Form1->CBtiphand->count(), 0);
-        QCOMPARE(Form1->CBarea->count(), 16);
-        QCOMPARE(Form1->CBabilita->count(), 34);
+        QVERIFY(mainWindow()->isVisible());
+        QCOMPARE(mainWindow()->cbtitoli->count(), 0);
+        QCOMPARE(mainWindow()->CBtiphand->count(), 0);
+        QCOMPARE(mainWindow()->CBarea->count(), 16);
+        QCOMPARE(mainWindow()->CBabilita->count(), 34);
     }
 #endif
 
@@ -454,8 +454,8 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(Form1->cbtitoli->count(), 3);
-        QVERIFY(Form1->isVisible());
+        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
+        QVERIFY(mainWindow()->isVisible());
     }
 
     // ---- the readme dialog ------------------------------------------------
@@ -478,26 +478,26 @@ private slots:
         writeFile("leggimi.txt", std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         ProgramWindows windows;
         QVERIFY(windows.start());
-        QVERIFY(!Form2->Memo1->isReadOnly());
+        QVERIFY(!readmeDialog()->Memo1->isReadOnly());
         bool shown = false;
         whenModalShown([&shown](QWidget *dialog) {
-            shown = dialog == Form2 && Form2->Memo1->isReadOnly() && Form2->Memo1->hasFocus();
+            shown = dialog == readmeDialog() && readmeDialog()->Memo1->isReadOnly() && readmeDialog()->Memo1->hasFocus();
             dialog->close();
         });
-        QTest::mouseClick(Form1->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->SpeedButton4, Qt::LeftButton);
         QVERIFY(shown);
-        QTEST(Form2->Memo1->displayedLines(), "lines");
-        QCOMPARE(Form2->result(), int(QDialog::Rejected));
-        QVERIFY(Form2->Memo1->isReadOnly());
+        QTEST(readmeDialog()->Memo1->displayedLines(), "lines");
+        QCOMPARE(readmeDialog()->result(), int(QDialog::Rejected));
+        QVERIFY(readmeDialog()->Memo1->isReadOnly());
     }
 
     void readmeWrapsAndScrollsOnlyVertically()
     {
         ProgramWindows windows;
-        Form2->Memo1->setLines({QStringLiteral("parola ").repeated(200)});
-        QVERIFY(Form2->Memo1->lineCount() > 5);
-        QCOMPARE(Form2->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(Form2->windowTitle(),
+        readmeDialog()->Memo1->setLines({QStringLiteral("parola ").repeated(200)});
+        QVERIFY(readmeDialog()->Memo1->lineCount() > 5);
+        QCOMPARE(readmeDialog()->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(readmeDialog()->windowTitle(),
                  QStringLiteral("Orbelo                       Istruzioni per l'uso del programma"));
     }
 
@@ -517,14 +517,14 @@ private slots:
             firstPlace = dialog->pos();
             dialog->close();
         });
-        Form1->SpeedButton4->click();
+        mainWindow()->SpeedButton4->click();
         QVERIFY(stayedOpen);
         QPoint secondPlace;
         whenModalShown([&](QWidget *dialog) {
             secondPlace = dialog->pos();
             dialog->close();
         });
-        Form1->SpeedButton4->click();
+        mainWindow()->SpeedButton4->click();
         QCOMPARE(secondPlace, firstPlace);
     }
 
@@ -533,22 +533,22 @@ private slots:
     void softwareDialogStartsWithItsInitialOptions()
     {
         ProgramWindows windows;
-        QCOMPARE(Form3->windowTitle(), QStringLiteral("Dati software"));
-        QCOMPARE(Form3->rgaut->itemIndex(), 1);
-        QCOMPARE(Form3->rgram->itemIndex(), 2);
-        QCOMPARE(Form3->rgcpu->itemIndex(), 2);
-        QCOMPARE(Form3->rgos->itemIndex(), 2);
-        QCOMPARE(Form3->rglin->itemIndex(), 0);
-        QCOMPARE(Form3->rgcat->itemIndex(), 0);
-        QCOMPARE(Form3->rgsup->itemIndex(), 2);
-        QCOMPARE(Form3->rgos->title(), QStringLiteral("Sistema ooperativo"));
-        QCOMPARE(Form3->rgram->count(), 5);
-        QVERIFY(!Form3->cbedd->ticked());
-        QVERIFY(!Form3->nome->isReadOnly());
-        QCOMPARE(Form3->costo->geometry(), QRect(408, 32, 121, 21));
-        QCOMPARE(Form3->SpeedButton2->geometry(), QRect(456, 72, 73, 25));
-        for (QWidget *child : Form3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            QVERIFY2(Form3->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        QCOMPARE(softwareDialog()->windowTitle(), QStringLiteral("Dati software"));
+        QCOMPARE(softwareDialog()->rgaut->itemIndex(), 1);
+        QCOMPARE(softwareDialog()->rgram->itemIndex(), 2);
+        QCOMPARE(softwareDialog()->rgcpu->itemIndex(), 2);
+        QCOMPARE(softwareDialog()->rgos->itemIndex(), 2);
+        QCOMPARE(softwareDialog()->rglin->itemIndex(), 0);
+        QCOMPARE(softwareDialog()->rgcat->itemIndex(), 0);
+        QCOMPARE(softwareDialog()->rgsup->itemIndex(), 2);
+        QCOMPARE(softwareDialog()->rgos->title(), QStringLiteral("Sistema ooperativo"));
+        QCOMPARE(softwareDialog()->rgram->count(), 5);
+        QVERIFY(!softwareDialog()->cbedd->ticked());
+        QVERIFY(!softwareDialog()->nome->isReadOnly());
+        QCOMPARE(softwareDialog()->costo->geometry(), QRect(408, 32, 121, 21));
+        QCOMPARE(softwareDialog()->SpeedButton2->geometry(), QRect(456, 72, 73, 25));
+        for (QWidget *child : softwareDialog()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(softwareDialog()->rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
 
     void softwareDialogKeepsAChangedOptionAndItsFocus()
@@ -560,28 +560,28 @@ private slots:
         QWidget *focusAtFirst = nullptr;
         whenModalShown([&](QWidget *dialog) {
             focusAtFirst = QApplication::focusWidget();
-            Form3->rgcpu->button(0)->click(); // "386"
-            Form3->autore->setFocus();
+            softwareDialog()->rgcpu->button(0)->click(); // "386"
+            softwareDialog()->autore->setFocus();
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QTest::keyClick(Form3->autore, Qt::Key_R, Qt::AltModifier);
+            QTest::keyClick(softwareDialog()->autore, Qt::Key_R, Qt::AltModifier);
         });
-        QCOMPARE(Form3->exec(), int(QDialog::Rejected));
-        QCOMPARE(focusAtFirst, Form3->nome);
-        QCOMPARE(Form3->autore->value(), QString());
+        QCOMPARE(softwareDialog()->exec(), int(QDialog::Rejected));
+        QCOMPARE(focusAtFirst, softwareDialog()->nome);
+        QCOMPARE(softwareDialog()->autore->value(), QString());
         QWidget *focusAgain = nullptr;
         int cpu = -2;
         whenModalShown([&](QWidget *dialog) {
             focusAgain = QApplication::focusWidget();
-            cpu = Form3->rgcpu->itemIndex();
-            Form3->cbess->setFocus();
-            QTest::keyClick(Form3->cbess, Qt::Key_R); // R alone on a check box
+            cpu = softwareDialog()->rgcpu->itemIndex();
+            softwareDialog()->cbess->setFocus();
+            QTest::keyClick(softwareDialog()->cbess, Qt::Key_R); // R alone on a check box
             if (dialog->isVisible())
                 dialog->close();
         });
-        Form3->exec();
+        softwareDialog()->exec();
         QCOMPARE(cpu, 0);
-        QCOMPARE(focusAgain, Form3->autore);
-        QVERIFY(!Form3->isVisible());
+        QCOMPARE(focusAgain, softwareDialog()->autore);
+        QVERIFY(!softwareDialog()->isVisible());
     }
 };
 

@@ -10,7 +10,6 @@
 #include "radiogroup.h"
 #include "scratchdir.h"
 #include "speedbutton.h"
-#include "unitroutines.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -69,46 +68,46 @@ private slots:
                             {"prima riga", "", "  terza riga"}));
         ReportLog log;
         pick(2);
-        QCOMPARE(Form1->corrente(), 2);
-        QCOMPARE(Form1->cbtitoli->text(), QStringLiteral("Due"));
-        QCOMPARE(Form1->Edit1->value(), QStringLiteral("  BOEE  "));
-        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Anna Bianchi"));
-        QCOMPARE(Form1->CBtiphand->text(), QStringLiteral("Motorio"));
-        QCOMPARE(Form1->CBabilita->text(), QStringLiteral("Lettura della parola"));
-        QCOMPARE(Form1->mesgh->value(), QStringLiteral("12"));
-        QCOMPARE(Form1->megc->value(), QStringLiteral(" 20"));
-        QCOMPARE(Form1->metl->value(), QStringLiteral("1234"));
-        QCOMPARE(Form1->lavoro->value(), QStringLiteral("Cartellone"));
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"prima riga", "", "  terza riga"}));
-        QCOMPARE(Form3->nome->value(), QStringLiteral("Gioca"));
-        QCOMPARE(Form3->rgaut->itemIndex(), 0);
-        QCOMPARE(Form3->rgram->itemIndex(), 4);
-        QCOMPARE(Form3->rglin->itemIndex(), 0);
-        QVERIFY(!Form3->cbess->ticked());
-        QVERIFY(Form3->cbesv->ticked());
-        QVERIFY(Form3->cbemc->ticked());
-        QCOMPARE(Form3->indirizzo->value(), QStringLiteral("Via Po 3"));
-        QCOMPARE(Form3->costo->value(), QStringLiteral("L. 90.000"));
-        QVERIFY(!Form3->isVisible());
+        QCOMPARE(mainWindow()->corrente(), 2);
+        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Due"));
+        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("  BOEE  "));
+        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Anna Bianchi"));
+        QCOMPARE(mainWindow()->CBtiphand->text(), QStringLiteral("Motorio"));
+        QCOMPARE(mainWindow()->CBabilita->text(), QStringLiteral("Lettura della parola"));
+        QCOMPARE(mainWindow()->mesgh->value(), QStringLiteral("12"));
+        QCOMPARE(mainWindow()->megc->value(), QStringLiteral(" 20"));
+        QCOMPARE(mainWindow()->metl->value(), QStringLiteral("1234"));
+        QCOMPARE(mainWindow()->lavoro->value(), QStringLiteral("Cartellone"));
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList({"prima riga", "", "  terza riga"}));
+        QCOMPARE(softwareDialog()->nome->value(), QStringLiteral("Gioca"));
+        QCOMPARE(softwareDialog()->rgaut->itemIndex(), 0);
+        QCOMPARE(softwareDialog()->rgram->itemIndex(), 4);
+        QCOMPARE(softwareDialog()->rglin->itemIndex(), 0);
+        QVERIFY(!softwareDialog()->cbess->ticked());
+        QVERIFY(softwareDialog()->cbesv->ticked());
+        QVERIFY(softwareDialog()->cbemc->ticked());
+        QCOMPARE(softwareDialog()->indirizzo->value(), QStringLiteral("Via Po 3"));
+        QCOMPARE(softwareDialog()->costo->value(), QStringLiteral("L. 90.000"));
+        QVERIFY(!softwareDialog()->isVisible());
         QCOMPARE(log.entries.size(), 0);
 
         pick(0);
-        QCOMPARE(Form1->corrente(), 0);
-        QCOMPARE(Form1->Edit1->value(), QStringLiteral("RMEE00000A"));
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"narrazione zero"});
+        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("RMEE00000A"));
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"narrazione zero"});
     }
 
     void arrowKeysOnTheTitleBoxShowEachUnit()
     {
         startOn(recordBytes(fieldsWith("A", {{5, "Primo"}}), {}) + recordBytes(fieldsWith("B", {{5, "Secondo"}}), {}));
-        Form1->cbtitoli->setFocus();
-        QTest::keyClick(Form1->cbtitoli, Qt::Key_Down);
-        QCOMPARE(Form1->corrente(), 0);
-        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Primo"));
-        QTest::keyClick(Form1->cbtitoli, Qt::Key_Down);
-        QCOMPARE(Form1->corrente(), 1);
-        QCOMPARE(Form1->Edit4->value(), QStringLiteral("Secondo"));
-        QCOMPARE(QApplication::focusWidget(), Form1->cbtitoli);
+        mainWindow()->cbtitoli->setFocus();
+        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_Down);
+        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Primo"));
+        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_Down);
+        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Secondo"));
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->cbtitoli);
     }
 
     void fieldLinesAreAppliedAsTheirEncodingSays_data()
@@ -143,12 +142,12 @@ private slots:
         QFETCH(QVariant, shown);
         startOn(recordBytes(fieldsWith("X", {{position, line.toStdString()}}), {}));
         ReportLog log;
-        Form1->cbtitoli->setItemIndex(0);
-        Form1->showPickedUnit();
+        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->showPickedUnit();
         QCOMPARE(log.entries.size(), 0);
-        QWidget *w = Form1->findChild<QWidget *>(control);
+        QWidget *w = mainWindow()->findChild<QWidget *>(control);
         if (!w)
-            w = Form3->findChild<QWidget *>(control);
+            w = softwareDialog()->findChild<QWidget *>(control);
         QVERIFY(w);
         if (auto *check = qobject_cast<CheckBox *>(w))
             QCOMPARE(QVariant(check->ticked()), shown);
@@ -163,20 +162,20 @@ private slots:
     void theDailyMinutesComeFromTheirSecondLine()
     {
         startOn(recordBytes(fieldsWith("X", {{14, "10"}, {15, " 3"}, {16, "45"}}), {}));
-        Form1->messm->setValue(QStringLiteral("99"));
-        Form1->cbtitoli->setItemIndex(0);
-        Form1->showPickedUnit();
-        QCOMPARE(Form1->mesgm->value(), QStringLiteral("45"));
-        QCOMPARE(Form1->messh->value(), QStringLiteral(" 3"));
-        QCOMPARE(Form1->messm->value(), QStringLiteral("99"));
+        mainWindow()->messm->setValue(QStringLiteral("99"));
+        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->showPickedUnit();
+        QCOMPARE(mainWindow()->mesgm->value(), QStringLiteral("45"));
+        QCOMPARE(mainWindow()->messh->value(), QStringLiteral(" 3"));
+        QCOMPARE(mainWindow()->messm->value(), QStringLiteral("99"));
     }
 
     void theNarrativeEndsAtTheBareTerminatorOnly()
     {
         startOn(recordBytes(sampleFields("A"), {"uno", "  \xA7  ", "due"}) + recordBytes(sampleFields("B"), {"b"}));
-        Form1->cbtitoli->setItemIndex(0);
-        Form1->showPickedUnit();
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"uno", "due"}));
+        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->showPickedUnit();
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList({"uno", "due"}));
     }
 
     void aMissingTerminatorPullsTheNextRecordIn()
@@ -184,9 +183,9 @@ private slots:
         std::string first = recordBytes(sampleFields("A"), {"a"});
         first.resize(first.size() - 3);
         startOn(first + recordBytes(sampleFields("B"), {"b"}));
-        Form1->cbtitoli->setItemIndex(0);
-        Form1->showPickedUnit();
-        const QStringList lines = Form1->Memo1->displayedLines();
+        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->showPickedUnit();
+        const QStringList lines = mainWindow()->Memo1->displayedLines();
         QCOMPARE(lines.size(), 46);
         QCOMPARE(lines.at(1), QString::fromUtf8("ç"));
         QCOMPARE(lines.at(2), QStringLiteral("B"));
@@ -210,28 +209,28 @@ private slots:
         QFETCH(QByteArray, line);
         startOn(recordBytes(fieldsWith("X", {{22, "Nuovo nome"}, {23, line.toStdString()}, {24, "Nuovo autore"}}),
                             {"n"}));
-        Form3->autore->setValue(QStringLiteral("prima"));
-        Form3->cbest->setTicked(true);
-        Form3->rgsup->setItemIndex(1);
-        Form1->Memo1->setLines({QStringLiteral("vecchia")});
+        softwareDialog()->autore->setValue(QStringLiteral("prima"));
+        softwareDialog()->cbest->setTicked(true);
+        softwareDialog()->rgsup->setItemIndex(1);
+        mainWindow()->Memo1->setLines({QStringLiteral("vecchia")});
         ReportLog log;
         pick(0);
         QCOMPARE(log.errors(),
                  QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(line))});
-        QCOMPARE(Form1->corrente(), 0);
-        QCOMPARE(Form3->nome->value(), QStringLiteral("Nuovo nome"));   // before: applied
-        QCOMPARE(Form3->autore->value(), QStringLiteral("prima"));      // after: untouched
-        QVERIFY(!Form3->cbest->ticked());                              // the reset came first
-        QCOMPARE(Form3->rgsup->itemIndex(), 0);
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"vecchia"});
+        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(softwareDialog()->nome->value(), QStringLiteral("Nuovo nome"));   // before: applied
+        QCOMPARE(softwareDialog()->autore->value(), QStringLiteral("prima"));      // after: untouched
+        QVERIFY(!softwareDialog()->cbest->ticked());                              // the reset came first
+        QCOMPARE(softwareDialog()->rgsup->itemIndex(), 0);
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"vecchia"});
     }
 
     void aRecordNoLongerInTheFileChangesNothing()
     {
         startOn(recordBytes(sampleFields("A"), {"a"}) + recordBytes(sampleFields("B"), {"b"}));
         pick(0);
-        Form3->cbess->setTicked(true);
-        Form1->Edit1->setValue(QStringLiteral("shown"));
+        softwareDialog()->cbess->setTicked(true);
+        mainWindow()->Edit1->setValue(QStringLiteral("shown"));
         // Another copy of the program rewrote the catalogue meanwhile.
         writeFile("invio.dat", recordBytes(sampleFields("A"), {"a"}));
         ReportLog log;
@@ -239,10 +238,10 @@ private slots:
         QCOMPARE(log.errors(), QStringList());
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("è stato cambiato da un'altra copia")));
-        QCOMPARE(Form1->cbtitoli->count(), 1); // the list was brought up to date
-        QCOMPARE(Form1->Edit1->value(), QStringLiteral("shown"));
-        QVERIFY(Form3->cbess->ticked());
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList{"a"});
+        QCOMPARE(mainWindow()->cbtitoli->count(), 1); // the list was brought up to date
+        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("shown"));
+        QVERIFY(softwareDialog()->cbess->ticked());
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"a"});
     }
 
     void anIncompleteRecordIsShownAsFarAsItGoes()
@@ -251,8 +250,8 @@ private slots:
         startOn(bytes.substr(0, bytes.size() - 3));
         ReportLog log;
         pick(0);
-        QCOMPARE(Form1->Edit1->value(), QStringLiteral("CODICE"));
-        QCOMPARE(Form1->Memo1->displayedLines(), QStringList({"riga uno", "riga due"}));
+        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("CODICE"));
+        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList({"riga uno", "riga due"}));
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("incompleta")));
         QCOMPARE(log.errors(), QStringList());
@@ -265,7 +264,7 @@ private slots:
         ReportLog log;
         pick(0);
         QCOMPARE(log.errors(), QStringList{"File not found."});
-        QVERIFY(Form1->isVisible());
+        QVERIFY(mainWindow()->isVisible());
     }
 
     void everyUnitOfTheSampleCatalogueCanBeShown()
@@ -275,15 +274,15 @@ private slots:
         windows = std::make_unique<ProgramWindows>();
         ReportLog log;
         QVERIFY(windows->start());
-        QCOMPARE(Form1->cbtitoli->count(), 9);
-        for (int k = 0; k < Form1->cbtitoli->count(); ++k) {
+        QCOMPARE(mainWindow()->cbtitoli->count(), 9);
+        for (int k = 0; k < mainWindow()->cbtitoli->count(); ++k) {
             pick(k);
-            QCOMPARE(Form1->cbtitoli->text(), Form1->cbtitoli->item(k));
-            QVERIFY(Form1->Memo1->lineCount() >= 2);
-            QVERIFY(!Form3->nome->value().isEmpty());
+            QCOMPARE(mainWindow()->cbtitoli->text(), mainWindow()->cbtitoli->item(k));
+            QVERIFY(mainWindow()->Memo1->lineCount() >= 2);
+            QVERIFY(!softwareDialog()->nome->value().isEmpty());
         }
         QCOMPARE(log.entries.size(), 0);
-        QVERIFY(!Form2->Memo1->displayedLines().isEmpty());
+        QVERIFY(!readmeDialog()->Memo1->displayedLines().isEmpty());
     }
 
     // ---- the other viewing commands --------------------------------------
@@ -291,11 +290,11 @@ private slots:
     void timingBoxesAlwaysEndUnticked()
     {
         startOn(recordBytes(sampleFields("A"), {}));
-        for (CheckBox *box : {Form1->CheckBox5, Form1->CheckBox6, Form1->CheckBox7}) {
+        for (CheckBox *box : {mainWindow()->CheckBox5, mainWindow()->CheckBox6, mainWindow()->CheckBox7}) {
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 7, box->height() / 2));
-            QVERIFY(!Form1->CheckBox5->ticked());
-            QVERIFY(!Form1->CheckBox6->ticked());
-            QVERIFY(!Form1->CheckBox7->ticked());
+            QVERIFY(!mainWindow()->CheckBox5->ticked());
+            QVERIFY(!mainWindow()->CheckBox6->ticked());
+            QVERIFY(!mainWindow()->CheckBox7->ticked());
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Space);
             QVERIFY(!box->ticked());
@@ -305,27 +304,27 @@ private slots:
     void readmeOpensFromAnywhereWithAltL()
     {
         startOn(recordBytes(sampleFields("A"), {}));
-        for (QWidget *focus : {static_cast<QWidget *>(Form1->Edit1), static_cast<QWidget *>(Form1->CheckBox6),
-                               static_cast<QWidget *>(Form1->Memo1), static_cast<QWidget *>(Form1->cbtitoli)}) {
+        for (QWidget *focus : {static_cast<QWidget *>(mainWindow()->Edit1), static_cast<QWidget *>(mainWindow()->CheckBox6),
+                               static_cast<QWidget *>(mainWindow()->Memo1), static_cast<QWidget *>(mainWindow()->cbtitoli)}) {
             focus->setFocus();
             bool opened = false;
             whenModalShown([&opened](QWidget *dialog) {
-                opened = dialog == Form2;
+                opened = dialog == readmeDialog();
                 dialog->close();
             });
             QTest::keyClick(focus, Qt::Key_L, Qt::AltModifier);
             QVERIFY2(opened, qPrintable(focus->objectName()));
-            Form1->activateWindow();
-            QTRY_VERIFY(Form1->isActiveWindow());
+            mainWindow()->activateWindow();
+            QTRY_VERIFY(mainWindow()->isActiveWindow());
         }
         // The bare letter works where no text is typed.
-        Form1->CheckBox5->setFocus();
+        mainWindow()->CheckBox5->setFocus();
         bool opened = false;
         whenModalShown([&opened](QWidget *dialog) {
             opened = true;
             dialog->close();
         });
-        QTest::keyClick(Form1->CheckBox5, Qt::Key_L);
+        QTest::keyClick(mainWindow()->CheckBox5, Qt::Key_L);
         QVERIFY(opened);
     }
 
@@ -334,9 +333,9 @@ private slots:
         const std::string catalogue = recordBytes(sampleFields("A"), {"a"});
         startOn(catalogue);
         pick(0);
-        Form1->cbtitoli->setFocus();
-        QTest::keyClick(Form1->cbtitoli, Qt::Key_E, Qt::AltModifier);
-        QVERIFY(!Form1->isVisible());
+        mainWindow()->cbtitoli->setFocus();
+        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_E, Qt::AltModifier);
+        QVERIFY(!mainWindow()->isVisible());
         QCOMPARE(readFile("invio.dat"), catalogue);
         QVERIFY(!std::filesystem::exists("temp.tmp"));
     }
