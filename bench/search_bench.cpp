@@ -80,7 +80,8 @@ int main(int argc, char *argv[])
     std::printf("search text read once: %.0f ms on the clock (median of 3), %.0f ms of processor each (%zu units)\n", read,
                 (cpuMilliseconds() - cpu) / 3, found);
 
-    SearchWindow window(nullptr);
+    const unitfile::Catalogue catalogue;
+    SearchWindow window(nullptr, catalogue);
     window.open(); // reads the text, as the first Ctrl+F does
     QApplication::processEvents();
 

@@ -3,14 +3,11 @@
 #include "ansitext.h"
 #include "checkbox.h"
 #include "combobox.h"
-#include "crashrecovery.h"
 #include "errorreport.h"
 #include "fieldbinding.h"
 #include "radiogroup.h"
 #include "recordreader.h"
 #include "softwaredialog.h"
-#include "fileidentity.h"
-#include "titleindex.h"
 
 #include <QCoreApplication>
 
@@ -22,20 +19,12 @@ constexpr long long kBytesPerUnitGuess = 1024;
 void MainWindow::loadTitles()
 {
     ComboBox *box = cbtitoli;
-    // A save cut short by a crash is undone before the titles are read, so
-    // that a unit cut in half is never listed.
-    unitfile::recoverIfAbandoned(unitfile::kUnitFileName);
-    // Taken first: a save by another copy while the list is read makes it out of date.
-    const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
     // Each title is decoded straight into the list's string.
     QStringList titles;
-    std::vector<long long> starts;
-    if (identity)
+    if (const auto identity = unitfile::identityOf(m_catalogue.filePath()))
         titles.reserve(static_cast<qsizetype>(identity->size / kBytesPerUnitGuess));
     try {
-        unitfile::LineReader reader(unitfile::kUnitFileName);
-        unitfile::readTitles(reader, [&titles](std::string_view title) { titles.append(fromAnsi(title)); },
-                             starts);
+        m_catalogue.listTitles([&titles](std::string_view title) { titles.append(fromAnsi(title)); });
     } catch (...) {
         box->setItems(titles);
         throw;
@@ -43,17 +32,11 @@ void MainWindow::loadTitles()
     box->setItems(titles);
     box->setItemIndex(-1);
     box->setText(QString());
-    noteTitles(identity, titles, std::move(starts));
 }
 
 void MainWindow::loadUnit(int k)
 {
-    // Read from where the title list found it when the file is still the
-    // one listed; counted from the start otherwise.
-    std::optional<unitfile::RecordRead> indexed;
-    if (const auto start = recordStart(k))
-        indexed = unitfile::readRecordAt(unitfile::kUnitFileName, start->first, start->second);
-    const unitfile::RecordRead record = indexed ? std::move(*indexed) : unitfile::readRecord(unitfile::kUnitFileName, k);
+    const unitfile::RecordRead record = m_catalogue.readUnit(k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
             "loadUnit", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
@@ -69,7 +52,7 @@ void MainWindow::loadUnit(int k)
                               m_software->rgcat, m_software->rgsup})
         group->setItemIndex(0);
 
-    noteLoaded(record.unit);
+    m_loaded = record.unit;
     fieldbinding::show(record.unit, *this, *m_software);
     if (record.error)
         throw *record.error;
@@ -84,5 +67,5 @@ void MainWindow::loadUnit(int k)
 
 unitfile::WriteOutcome MainWindow::storeUnit(int k, const unitfile::Unit &unit)
 {
-    return unitfile::writeRecord(k, unitfile::kUnitFileName, unit, {}, k == -1 ? nullptr : loadedUnit());
+    return m_catalogue.save(k, unit, loadedUnit());
 }

@@ -12,6 +12,7 @@
 #include "maskedit.h"
 #include "memo.h"
 #include "readmedialog.h"
+#include "searchwindow.h"
 #include "softwaredialog.h"
 #include "speedbutton.h"
 #include "windowstyle.h"
@@ -36,7 +37,11 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     // Polling works on network shares too, where change notices may not come.
     auto *follow = new QTimer(this);
     follow->setInterval(1000);
-    connect(follow, &QTimer::timeout, this, &MainWindow::followCatalogue);
+    connect(follow, &QTimer::timeout, this, [this] {
+        followCatalogue();
+        if (m_search && m_search->isVisible())
+            m_search->followCatalogue();
+    });
     follow->start();
 
     // The dialogs come after the main window, as children that live as long.

@@ -2,8 +2,7 @@
 
 #include <QWidget>
 
-#include "fileidentity.h"
-#include "recordwriter.h"
+#include "catalogue.h"
 #include "unit.h"
 
 #include <QStringList>
@@ -105,18 +104,10 @@ public:
     // The activation handler has run (it runs once per run of the program).
     bool activated() const { return m_activated; }
 
-    // What the title list was read from: the file's identity then, the
-    // titles as listed, and where each record starts in the file.
-    void noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
-                    std::vector<long long> recordStarts);
-    // Where record k starts in the file the title list was read from, for
-    // reading it directly; nothing when that is not known.
-    std::optional<std::pair<unitfile::FileIdentity, long long>> recordStart(int k) const;
-    // The catalogue changed (another copy saved) since the list was read.
-    bool titlesOutOfDate() const;
+    // The catalogue the window shows.
+    const unitfile::Catalogue &catalogue() const { return m_catalogue; }
     // The unit record as it was read for the unit on screen; a Save over it
     // first checks that the file still holds it.
-    void noteLoaded(unitfile::Unit unit) { m_loaded = std::move(unit); }
     const unitfile::Unit *loadedUnit() const { return m_loaded ? &*m_loaded : nullptr; }
     // Brings the title list up to date when the catalogue has changed, keeping
     // the unit on screen, the title box's text and the focus. Runs about once
@@ -155,9 +146,7 @@ private:
     int m_corrente = -1;
     bool m_activated = false;
     bool m_placed = false;
-    std::optional<unitfile::FileIdentity> m_listed;
-    QStringList m_titles; // shares its strings with the title box
-    std::vector<long long> m_recordStarts;
+    unitfile::Catalogue m_catalogue;
     std::optional<unitfile::Unit> m_loaded;
     SearchWindow *m_search = nullptr; // made at the first Ctrl+F, a child window
     SoftwareDialog *m_software = nullptr;

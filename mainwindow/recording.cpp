@@ -94,7 +94,7 @@ void MainWindow::save()
     loadTitles();
     if (m_corrente >= 0) {
         // A further Save replaces the unit again, as it is stored now.
-        const unitfile::RecordRead stored = unitfile::readRecord(unitfile::kUnitFileName, m_corrente);
+        const unitfile::RecordRead stored = m_catalogue.readUnit(m_corrente);
         if (stored.status != unitfile::RecordRead::Status::NotFound)
             m_loaded = stored.unit;
     }

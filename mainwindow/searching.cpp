@@ -10,7 +10,7 @@
 void MainWindow::openSearch()
 {
     if (!m_search) {
-        m_search = new SearchWindow(this);
+        m_search = new SearchWindow(this, m_catalogue);
         connect(m_search, &SearchWindow::chosen, this,
                 [this](int k) { errorreport::guard([this, k] { showFound(k); }); });
     }

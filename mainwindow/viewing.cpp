@@ -101,7 +101,7 @@ void MainWindow::showPickedUnit()
     // A list read before another copy saved may no longer number the units
     // as the file does: it is read again, and the unit chosen is loaded only
     // where it can be found for sure.
-    if (titlesOutOfDate()) {
+    if (m_catalogue.changed()) {
         k = refreshTitles(k);
         if (k < 0) {
             errorreport::tell(tr("Il file %1 è stato cambiato da un'altra copia del programma: l'elenco dei titoli "
@@ -115,35 +115,14 @@ void MainWindow::showPickedUnit()
     loadUnit(k);
 }
 
-void MainWindow::noteTitles(std::optional<unitfile::FileIdentity> identity, const QStringList &titles,
-                        std::vector<long long> recordStarts)
-{
-    m_listed = identity;
-    m_titles = titles;
-    m_recordStarts = std::move(recordStarts);
-}
-
-std::optional<std::pair<unitfile::FileIdentity, long long>> MainWindow::recordStart(int k) const
-{
-    if (!m_listed || k < 0 || k >= static_cast<int>(m_recordStarts.size()))
-        return std::nullopt;
-    return std::pair(*m_listed, m_recordStarts[static_cast<std::size_t>(k)]);
-}
-
-bool MainWindow::titlesOutOfDate() const
-{
-    return m_listed && unitfile::identityOf(unitfile::kUnitFileName) != m_listed;
-}
-
 // Reads the title list again, keeping the selection, the text and the
 // current unit on the units they named; returns where entry stands now.
 int MainWindow::refreshTitles(int entry)
 {
-    const QStringList before = m_titles;
     const int selected = cbtitoli->itemIndex();
     const QString text = cbtitoli->text();
     loadTitles();
-    const auto follow = [&](int k) { return unitfile::followEntry(k, before, m_titles); };
+    const auto follow = [this](int k) { return m_catalogue.followed(k); };
     if (m_corrente >= 0) {
         // Where the unit on screen cannot be found for sure, the number is
         // kept: a Save checks the record's bytes before replacing it.
@@ -157,7 +136,7 @@ int MainWindow::refreshTitles(int entry)
 
 void MainWindow::followCatalogue()
 {
-    if (!titlesOutOfDate())
+    if (!m_catalogue.changed())
         return;
     try {
         refreshTitles(-1);

@@ -46,7 +46,8 @@ QString countText(std::size_t found, int units)
 
 } // namespace
 
-SearchWindow::SearchWindow(QWidget *owner) : QWidget(owner, Qt::Window)
+SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
+    : QWidget(owner, Qt::Window), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("Cerca"));
     setWindowTitle(QStringLiteral("Cerca unità"));
@@ -118,14 +119,6 @@ SearchWindow::SearchWindow(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(find, &QShortcut::activated, this, &SearchWindow::open);
     parole->installEventFilter(this);
 
-    auto *follow = new QTimer(this);
-    follow->setInterval(1000);
-    connect(follow, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            followCatalogue();
-    });
-    follow->start();
-
     conteggio->setText(QStringLiteral("Scrivere una o più parole."));
 }
 
@@ -176,20 +169,20 @@ const std::vector<int> &SearchWindow::found() const
 
 bool SearchWindow::textOutOfDate() const
 {
-    return !m_readOnce || unitfile::identityOf(unitfile::kUnitFileName) != m_read;
+    return !m_readOnce || unitfile::identityOf(m_catalogue.filePath()) != m_read;
 }
 
 void SearchWindow::readCatalogue()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Taken first: a save by another copy while the text is read makes it out of date.
-    const auto identity = unitfile::identityOf(unitfile::kUnitFileName);
+    const auto identity = unitfile::identityOf(m_catalogue.filePath());
     m_text.reset();
     m_words.clear();
     m_wordUnits.clear();
     m_results->setResults({}, {}, {});
     try {
-        m_text = std::make_shared<const unitfile::SearchText>(unitfile::kUnitFileName);
+        m_text = std::make_shared<const unitfile::SearchText>(m_catalogue.filePath());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue.h"
 #include "fileidentity.h"
 #include "searchtext.h"
 
@@ -23,7 +24,8 @@ class SearchResults;
 class SearchWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SearchWindow(QWidget *owner);
+    // The window of owner, on its catalogue.
+    SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue);
 
     QLineEdit *parole;
     QTreeView *risultati;
@@ -37,7 +39,8 @@ public:
     const std::vector<int> &found() const;
 
     // Reads the catalogue's text again when the file changed since it was
-    // read, and searches again. Runs about once a second while shown.
+    // read, and searches again. The owner's watch on the file runs it about
+    // once a second while the window is shown.
     void followCatalogue();
 
 signals:
@@ -54,6 +57,7 @@ private:
     void placeBesideOwner();
     void tellCount();
 
+    const unitfile::Catalogue &m_catalogue;
     SearchResults *m_results;
     std::shared_ptr<const unitfile::SearchText> m_text;
     std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read

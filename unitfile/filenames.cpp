@@ -36,20 +36,23 @@ std::string resolveFileName(const std::string &name)
     if (name.find_first_of("/\\:") != std::string::npos)
         return name;
 #else
-    if (fs::exists(fs::symlink_status(name, ec)) || name.find('/') != std::string::npos)
+    if (fs::exists(fs::symlink_status(name, ec)))
         return name;
 #endif
 
-    std::string found;
+    const fs::path given = pathFromUtf8(name);
+    const fs::path folder = given.parent_path();
+    const std::string wanted = utf8FromPath(given.filename());
+    fs::path found;
     int matches = 0;
-    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = utf8FromPath(it->path().filename());
-        if (sameNameIgnoringCase(entry, name)) {
-            found = entry;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (sameNameIgnoringCase(utf8FromPath(it->path().filename()), wanted)) {
+            found = it->path().filename();
             ++matches;
         }
     }
-    return matches == 1 ? found : name;
+    return matches == 1 ? utf8FromPath(folder / found) : name;
 }
 
 bool fileExists(const std::string &name)

@@ -10,7 +10,8 @@ namespace unitfile {
 // case, as names are found below.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The name under which a bare file name is found in the current directory.
+// The name under which a file name is found in its folder (the current
+// directory for a bare name).
 // The exact name wins when it exists; otherwise a single entry whose name
 // matches regardless of (ASCII) letter case is used, since catalogues copied
 // from old disks often arrive as INVIO.DAT. With no match, or several, the

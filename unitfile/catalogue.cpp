@@ -1,0 +1,83 @@
+#include "catalogue.h"
+
+#include "crashrecovery.h"
+#include "filenames.h"
+#include "linereader.h"
+#include "titleindex.h"
+
+namespace unitfile {
+
+Catalogue::Catalogue(std::string folder) : m_folder(std::move(folder))
+{
+}
+
+std::string Catalogue::pathOf(const std::string &name) const
+{
+    // The current folder's files keep their bare names, as messages show them.
+    if (m_folder.empty() || m_folder == ".")
+        return resolveFileName(name);
+    return resolveFileName(utf8FromPath(pathFromUtf8(m_folder) / pathFromUtf8(name)));
+}
+
+std::vector<std::string_view> Catalogue::Titles::views() const
+{
+    std::vector<std::string_view> all;
+    all.reserve(ends.size());
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+        all.emplace_back(bytes.data() + from, end - from);
+        from = end;
+    }
+    return all;
+}
+
+void Catalogue::listTitles(const std::function<void(std::string_view title)> &visit)
+{
+    const std::string path = filePath();
+    recoverIfAbandoned(path);
+    // Taken first: a save by another copy while the list is read makes it out of date.
+    const std::optional<FileIdentity> identity = identityOf(path);
+    m_before = std::move(m_titles);
+    m_titles = {};
+    m_recordStarts.clear();
+    m_listed.reset();
+    m_listFailed = true;
+    const auto keep = [this, &visit](std::string_view title) {
+        m_titles.bytes.append(title);
+        m_titles.ends.push_back(m_titles.bytes.size());
+        visit(title);
+    };
+    LineReader reader(path);
+    readTitles(reader, keep, m_recordStarts);
+    m_listed = identity;
+    m_listFailed = false;
+}
+
+int Catalogue::followed(int k) const
+{
+    return followEntry(k, m_before.views(), m_titles.views());
+}
+
+bool Catalogue::changed() const
+{
+    // A list that could not be read whole is read again at every chance.
+    return m_listFailed || (m_listed && identityOf(filePath()) != m_listed);
+}
+
+RecordRead Catalogue::readUnit(int k) const
+{
+    const std::string path = filePath();
+    if (m_listed && k >= 0 && k < static_cast<int>(m_recordStarts.size())) {
+        if (std::optional<RecordRead> read =
+                readRecordAt(path, *m_listed, m_recordStarts[static_cast<std::size_t>(k)]))
+            return std::move(*read);
+    }
+    return readRecord(path, k);
+}
+
+WriteOutcome Catalogue::save(int k, const Unit &unit, const Unit *loaded) const
+{
+    return writeRecord(k, filePath(), unit, {}, k == -1 ? nullptr : loaded);
+}
+
+} // namespace unitfile
