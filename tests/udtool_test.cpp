@@ -956,6 +956,91 @@ TEST(Messages, ACatalogueThatIsAFolderIsSaidToBeOne)
     EXPECT_EQ(readFile("udtool.err"), "udtool: nessuno.json: lettura non riuscita: non esiste (File not found)\n");
 }
 
+// A refused save says what really happened, naming the file it concerns,
+// and leaves the catalogue as it was.
+TEST(Messages, ARefusedSaveNamesWhatHappened)
+{
+    ScratchDir dir;
+    const std::string catalogue = sample();
+    writeFile("invio.dat", catalogue);
+    writeFile("unit.json", firstUnit(run("export --format json").out));
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        const char *call;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"temp.tmp is a folder", [] { fs::create_directory("temp.tmp"); }, "replace 1 unit.json",
+         "udtool: temp.tmp: non è un file regolare ma è una cartella (File access denied)"},
+#ifndef _WIN32
+        {"temp.tmp is read-only",
+         [] {
+             writeFile("temp.tmp", "copia");
+             fs::permissions("temp.tmp", fs::perms::owner_read | fs::perms::group_read);
+         },
+         "replace 1 unit.json", "udtool: temp.tmp: accesso negato (File access denied)"},
+#endif
+        {"the catalogue is read-only",
+         [] { fs::permissions("invio.dat", fs::perms::owner_write, fs::perm_options::remove); }, "add unit.json",
+         "udtool: invio.dat: accesso negato (File access denied)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(run(c.call).status, 2);
+        EXPECT_EQ(readFile("udtool.err"), std::string(c.said) + "\n");
+        EXPECT_EQ(readFile("invio.dat"), catalogue);
+        std::error_code ec;
+        fs::permissions("invio.dat", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions("temp.tmp", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all("temp.tmp");
+    }
+}
+
+#ifdef __linux__
+// A disk mounted read-only refuses every write; the message says so rather
+// than "access denied". Needs a mount namespace of its own (root, or user
+// namespaces), else it is skipped.
+TEST(Messages, AReadOnlyDiskIsSaidToBeOne)
+{
+    ScratchDir dir;
+    writeFile("unit.json", firstUnit(run("export --format json " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).out));
+    fs::create_directory("disco");
+    const std::string inside = "mount -t tmpfs tmpfs disco && cp " + std::string(EXAMPLES_DIR) +
+                               "/invio.dat disco/ && mount -o remount,ro disco && ";
+    const auto script = [&](const std::string &call) {
+        return "unshare --mount --map-root-user sh -c '" + inside + kTool + " " + call +
+               "; echo \"status $?\"; md5sum < disco/invio.dat'";
+    };
+    const ToolRun probe = runLimited("unshare --mount --map-root-user sh -c 'mount -t tmpfs tmpfs disco'", RLIM_INFINITY);
+    if (probe.status != 0)
+        GTEST_SKIP() << "no mount namespace here: " << probe.out;
+    const std::string untouched = runLimited("md5sum < " + std::string(EXAMPLES_DIR) + "/invio.dat 1>&2", RLIM_INFINITY).out;
+    for (const char *call : {"add --file disco/invio.dat unit.json", "replace 1 --file disco/invio.dat unit.json"}) {
+        SCOPED_TRACE(call);
+        const ToolRun r = runLimited(script(call) + " 1>&2", RLIM_INFINITY);
+        EXPECT_NE(r.out.find("udtool: disco/invio.dat: il disco o la cartella sono di sola lettura"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("status 2\n" + untouched), std::string::npos) << r.out;
+    }
+}
+#endif
+
+TEST(Usage, AUnitNumberIsPlainDigits)
+{
+    ScratchDir dir;
+    const std::string catalogue = sample();
+    writeFile("invio.dat", catalogue);
+    writeFile("unit.json", firstUnit(run("export --format json").out));
+    for (const char *number : {"\" 1\"", "+1", "-0", "01", "1x", "\"\"", "99999999999"}) {
+        EXPECT_EQ(run(std::string("replace ") + number + " unit.json").status, 2) << number;
+        EXPECT_NE(readFile("udtool.err").find("non è un numero di unità"), std::string::npos) << number;
+        EXPECT_EQ(readFile("invio.dat"), catalogue) << number;
+    }
+    EXPECT_EQ(run("replace 0 unit.json").status, 0) << readFile("udtool.err");
+}
+
 // ---- the JSON form: keys, schema, round trips, strict input ----------------
 
 namespace {
