@@ -143,6 +143,11 @@ std::string read(int position, const MainWindow &main, const SoftwareDialog &sof
 
 } // namespace
 
+QWidget *control(int position, const MainWindow &main, const SoftwareDialog &software)
+{
+    return controlAt(position, main, software);
+}
+
 void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software)
 {
     const int fields = static_cast<int>(unit.fields.size());

@@ -3,6 +3,7 @@
 #include "unit.h"
 
 class MainWindow;
+class QWidget;
 class SoftwareDialog;
 
 // The field table bound to the controls of the main window and of the
@@ -19,5 +20,8 @@ void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software
 // The unit the windows show: every field as it is stored, and the narrative
 // box's lines as displayed.
 unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software);
+
+// The control that holds field position p (1..43).
+QWidget *control(int position, const MainWindow &main, const SoftwareDialog &software);
 
 } // namespace fieldbinding

@@ -6,6 +6,7 @@
 #include "controlplacement.h"
 #include "edit.h"
 #include "errorreport.h"
+#include "fieldcaptions.h"
 #include "fieldtable.h"
 #include "groupbox.h"
 #include "label.h"
@@ -57,6 +58,10 @@ int widthOf(const char *key)
     return unitfile::fieldByKey(key)->width;
 }
 
+using fieldcaptions::caption;
+using fieldcaptions::section;
+using fieldcaptions::timing;
+
 } // namespace
 
 void MainWindow::createControls()
@@ -73,28 +78,28 @@ void MainWindow::createControls()
     SpeedButton1->hide();
     SpeedButton3->hide();
 
-    GroupBox1 = new GroupBox(this, "GroupBox1", {0, 2, 186, 65}, QStringLiteral("Dati scuola"), 1);
+    GroupBox1 = new GroupBox(this, "GroupBox1", {0, 2, 186, 65}, section(unitfile::FieldSection::School), 1);
     Edit1 = new Edit(GroupBox1, "Edit1", {7, 32, 130, 21}, 0, kReadOnly);
-    Label1 = new Label(GroupBox1, "Label1", {8, 16, 92, 13}, QStringLiteral("Codice della scuola"), Edit1);
+    Label1 = new Label(GroupBox1, "Label1", {8, 16, 92, 13}, caption("codice_scuola"), Edit1);
 
-    GroupBox2 = new GroupBox(this, "GroupBox2", {0, 108, 336, 66}, QStringLiteral("Dati alunno"), 3);
+    GroupBox2 = new GroupBox(this, "GroupBox2", {0, 108, 336, 66}, section(unitfile::FieldSection::Pupil), 3);
     Edit5 = new Edit(GroupBox2, "Edit5", {16, 33, 41, 21}, 0);
     CBtiphand = new ComboBox(GroupBox2, "CBtiphand", {64, 32, 233, 21}, 1);
-    Label4 = new Label(GroupBox2, "Label4", {96, 16, 92, 13}, QStringLiteral("Tipologia Handicap"), CBtiphand);
-    Label5 = new Label(GroupBox2, "Label5", {8, 16, 52, 13}, QStringLiteral("Classe/sez"), Edit5);
+    Label4 = new Label(GroupBox2, "Label4", {96, 16, 92, 13}, caption("tipologia_handicap"), CBtiphand);
+    Label5 = new Label(GroupBox2, "Label5", {8, 16, 52, 13}, caption("classe"), Edit5);
 
     GroupBox3 = new GroupBox(this, "GroupBox3", {184, 2, 153, 112}, QString(), 2);
     Edit2 = new Edit(GroupBox3, "Edit2", {7, 25, 57, 21}, 0, kReadOnly);
     Edit3 = new Edit(GroupBox3, "Edit3", {69, 24, 73, 21}, 1, kReadOnly);
     Edit4 = new Edit(GroupBox3, "Edit4", {4, 62, 129, 21}, 2, kReadOnly);
-    Label2 = new Label(GroupBox3, "Label2", {4, 9, 52, 13}, QStringLiteral("Anno Scol."), Edit2);
-    Label3 = new Label(GroupBox3, "Label3", {70, 8, 70, 13}, QStringLiteral("Data compilaz."), Edit3);
-    Label7 = new Label(GroupBox3, "Label7", {15, 48, 110, 13}, QStringLiteral("Nominativo compilatore"), Edit4);
+    Label2 = new Label(GroupBox3, "Label2", {4, 9, 52, 13}, caption("anno_scolastico"), Edit2);
+    Label3 = new Label(GroupBox3, "Label3", {70, 8, 70, 13}, caption("data_compilazione"), Edit3);
+    Label7 = new Label(GroupBox3, "Label7", {15, 48, 110, 13}, caption("compilatore"), Edit4);
 
-    GroupBox4 = new GroupBox(this, "GroupBox4", {335, 2, 269, 47}, QStringLiteral("Titolo unità"), 0);
+    GroupBox4 = new GroupBox(this, "GroupBox4", {335, 2, 269, 47}, caption("titolo"), 0);
     cbtitoli = new ComboBox(GroupBox4, "cbtitoli", {6, 15, 256, 21}, 0);
 
-    GroupBox5 = new GroupBox(this, "GroupBox5", {335, 44, 270, 57}, QStringLiteral("Area di intervento"), 4);
+    GroupBox5 = new GroupBox(this, "GroupBox5", {335, 44, 270, 57}, caption("area"), 4);
     CBarea = new ComboBox(GroupBox5, "CBarea", {4, 20, 254, 21}, 0, Order::Sorted);
 
     GroupBox6 = new GroupBox(this, "GroupBox6", {0, 172, 607, 253},
@@ -103,23 +108,23 @@ void MainWindow::createControls()
     CBstrum = new ComboBox(GroupBox6, "CBstrum", {153, 32, 145, 21}, 1);
     Memo1 = new Memo(GroupBox6, "Memo1", {7, 167, 592, 82}, 4, kReadOnly);
     lavoro = new Edit(GroupBox6, "lavoro", {4, 72, 289, 21}, 2, kReadOnly);
-    Label11 = new Label(GroupBox6, "Label11", {7, 17, 133, 13}, QStringLiteral("Spazio utilizzato significativo"), CBspazi);
-    Label16 = new Label(GroupBox6, "Label16", {153, 16, 98, 13}, QStringLiteral("Strumenti significativi"), CBstrum);
-    Label17 = new Label(GroupBox6, "Label17", {10, 148, 102, 13}, QStringLiteral("Narrazione descrittiva"), Memo1);
-    Label10 = new Label(GroupBox6, "Label10", {4, 56, 75, 13}, QStringLiteral("Lavoro prodotto"), lavoro);
+    Label11 = new Label(GroupBox6, "Label11", {7, 17, 133, 13}, caption("spazio"), CBspazi);
+    Label16 = new Label(GroupBox6, "Label16", {153, 16, 98, 13}, caption("strumenti"), CBstrum);
+    Label17 = new Label(GroupBox6, "Label17", {10, 148, 102, 13}, QString::fromUtf8(unitfile::kNarrativeCaption), Memo1);
+    Label10 = new Label(GroupBox6, "Label10", {4, 56, 75, 13}, caption("lavoro"), lavoro);
 
-    GroupBox8 = new GroupBox(GroupBox6, "GroupBox8", {305, 0, 301, 161}, QStringLiteral("Modalità di lavoro"), 3);
+    GroupBox8 = new GroupBox(GroupBox6, "GroupBox8", {305, 0, 301, 161}, caption("modalita"), 3);
     CBmodalita = new ComboBox(GroupBox8, "CBmodalita", {16, 24, 273, 21}, 0, Order::Sorted);
     megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, widthOf("giorni_totali"), kReadOnly);
     metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, widthOf("ore_totali"), kReadOnly);
-    Label21 = new Label(GroupBox8, "Label21", {226, 49, 52, 13}, QStringLiteral("Giorni totali"), megc);
-    Label19 = new Label(GroupBox8, "Label19", {235, 93, 42, 13}, QStringLiteral("Ore totali"), metl);
+    Label21 = new Label(GroupBox8, "Label21", {226, 49, 52, 13}, caption("giorni_totali"), megc);
+    Label19 = new Label(GroupBox8, "Label19", {235, 93, 42, 13}, caption("ore_totali"), metl);
 
-    GroupBox9 = new GroupBox(GroupBox8, "GroupBox9", {8, 56, 209, 97}, QStringLiteral("Tempi"), 1);
+    GroupBox9 = new GroupBox(GroupBox8, "GroupBox9", {8, 56, 209, 97}, section(unitfile::FieldSection::Timing), 1);
     const auto left = CheckBox::Caption::Left;
-    CheckBox5 = new CheckBox(GroupBox9, "CheckBox5", {3, 20, 128, 17}, QStringLiteral("Scansione giornaliera"), 0, left);
-    CheckBox6 = new CheckBox(GroupBox9, "CheckBox6", {3, 46, 128, 17}, QStringLiteral("Scansione settimanale"), 3, left);
-    CheckBox7 = new CheckBox(GroupBox9, "CheckBox7", {3, 69, 128, 17}, QStringLiteral("Scansione superiore"), 6, left);
+    CheckBox5 = new CheckBox(GroupBox9, "CheckBox5", {3, 20, 128, 17}, timing(0), 0, left);
+    CheckBox6 = new CheckBox(GroupBox9, "CheckBox6", {3, 46, 128, 17}, timing(1), 3, left);
+    CheckBox7 = new CheckBox(GroupBox9, "CheckBox7", {3, 69, 128, 17}, timing(2), 6, left);
     mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, widthOf("giornaliera_ore"), kReadOnly);
     mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, widthOf("giornaliera_minuti"), kReadOnly);
     messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, widthOf("settimanale_ore"), kReadOnly);
@@ -131,7 +136,7 @@ void MainWindow::createControls()
     Label9 = new Label(GroupBox9, "Label9", {176, 8, 17, 13}, QStringLiteral("Min"));
 
     GroupBox7 = new GroupBox(this, "GroupBox7", {335, 88, 271, 49},
-                             QStringLiteral("Abilità che si vuole  stimolare/potenziare"), 5);
+                             caption("abilita"), 5);
     CBabilita = new ComboBox(GroupBox7, "CBabilita", {8, 17, 251, 21}, 0, Order::Sorted);
 
     // Boxes whose only caption is their frame's are named after it; the

@@ -60,7 +60,7 @@ QString refusal(const unitfile::SaveRefused &refused)
     case unitfile::SaveRefused::Reason::LineEndInValue: {
         const int p = refused.position();
         const QString field = p >= 1 && p <= unitfile::kFieldCount ? QString::fromUtf8(unitfile::field(p).label)
-                                                                   : QStringLiteral("Narrazione descrittiva");
+                                                                   : QString::fromUtf8(unitfile::kNarrativeCaption);
         return QCoreApplication::translate("MainWindow", "Il campo «%1» contiene un ritorno a capo, che il file non può "
                                                       "conservare. ")
                    .arg(field.trimmed()) + unchanged;

@@ -49,7 +49,7 @@ int positionOf(const char *key)
 QString titleOf(const unitfile::Unit &unit)
 {
     const QString title = shown(unit, 1);
-    return title.isEmpty() ? QStringLiteral("(senza titolo)") : title;
+    return title.isEmpty() ? QString::fromUtf8(unitfile::kUntitled) : title;
 }
 
 QString row(const QString &name, const QString &value)
@@ -103,12 +103,11 @@ QString unitHtml(const unitfile::Unit &unit)
     body += group(unit, FieldSection::Pupil);
     body += group(unit, FieldSection::Teaching);
     body += heading(FieldSection::Timing) + kTable;
-    body += row(QStringLiteral("Scansione giornaliera"), time(unit, "giornaliera_ore", "giornaliera_minuti"));
-    body += row(QStringLiteral("Scansione settimanale"), time(unit, "settimanale_ore", nullptr));
-    body += row(QStringLiteral("Scansione superiore"), time(unit, "superiore_ore", "superiore_minuti"));
+    for (const unitfile::TimingRow &timing : unitfile::timingRows())
+        body += row(QString::fromUtf8(timing.caption), time(unit, timing.hoursKey, timing.minutesKey));
     body += item(unit, *unitfile::fieldByKey("giorni_totali"));
     body += item(unit, *unitfile::fieldByKey("ore_totali"));
-    body += QStringLiteral("</table>\n<h2>Narrazione descrittiva</h2>\n");
+    body += QStringLiteral("</table>\n<h2>%1</h2>\n").arg(QString::fromUtf8(unitfile::kNarrativeCaption));
     for (const std::string &line : unit.narrative) {
         // A line feed inside a line (the box shows it as a sign) breaks the line on paper.
         const QString text = printable(fromAnsi(line).replace(QChar(u'\n'), QChar(u'\x2028')))

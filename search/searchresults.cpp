@@ -13,7 +13,7 @@ QString shownTitle(const std::string &title)
     if (title.size() > limit)
         text += QChar(u'\x2026');
     if (unitfile::isBlank(title))
-        return QStringLiteral("(senza titolo)");
+        return QString::fromUtf8(unitfile::kUntitled);
     return text;
 }
 
@@ -40,7 +40,7 @@ QString SearchResults::foundInText(int k) const
         return {};
     const int where = m_text->foundIn(k, m_words);
     if (where == 0)
-        return QStringLiteral("Narrazione descrittiva");
+        return QString::fromUtf8(unitfile::kNarrativeCaption);
     if (where < 0)
         return {};
     return QString::fromUtf8(unitfile::field(where).label).trimmed();

@@ -4,6 +4,8 @@
 #include "combobox.h"
 #include "edit.h"
 #include "errors.h"
+#include "fieldbinding.h"
+#include "fieldtable.h"
 #include "groupbox.h"
 #include "guitest.h"
 #include "label.h"
@@ -13,12 +15,30 @@
 #include "scratchdir.h"
 #include "speedbutton.h"
 
+#include <QAccessible>
 #include <QTest>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every field's control is captioned (on screen, and so for a screen
+    // reader) with the field table's caption: no caption is typed twice.
+    void everyFieldIsCaptionedAsTheFieldTableSays()
+    {
+        ProgramWindows windows;
+        for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
+            QWidget *control = fieldbinding::control(f.position, *mainWindow(), *softwareDialog());
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(iface);
+            QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(f.label));
+        }
+        const QStringList timing = {mainWindow()->CheckBox5->text(), mainWindow()->CheckBox6->text(),
+                                    mainWindow()->CheckBox7->text()};
+        for (std::size_t row = 0; row < unitfile::timingRows().size(); ++row)
+            QCOMPARE(timing[static_cast<int>(row)], QString::fromUtf8(unitfile::timingRows()[row].caption));
+    }
+
     void controlsStandWhereTheDesignPutsThem_data()
     {
         QTest::addColumn<QString>("kind");

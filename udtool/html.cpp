@@ -191,7 +191,7 @@ std::string unitPage(const unitfile::Unit &unit)
     };
     std::string title = escape(shown(unit, 1));
     if (title.empty())
-        title = "(senza titolo)";
+        title = unitfile::kUntitled;
     std::string body = "<nav><a href=\"../../index.html\">Tutte le unità</a></nav>\n<main>\n<h1>" + title + "</h1>\n";
     if (!unit.complete())
         body += "<p class=\"nota\">L'unità è incompleta nel catalogo.</p>\n";
@@ -209,12 +209,11 @@ std::string unitPage(const unitfile::Unit &unit)
         }
         return out.empty() ? std::string("—") : out;
     };
-    body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Timing) +
-            "</h2>\n<dl>\n<dt>Scansione giornaliera</dt><dd>" + time("giornaliera_ore", "giornaliera_minuti") +
-            "</dd>\n<dt>Scansione settimanale</dt><dd>" + time("settimanale_ore", nullptr) +
-            "</dd>\n<dt>Scansione superiore</dt><dd>" + time("superiore_ore", "superiore_minuti") + "</dd>\n" +
-            item(*unitfile::fieldByKey("giorni_totali")) + item(*unitfile::fieldByKey("ore_totali")) + "</dl>\n";
-    body += "<h2>Narrazione descrittiva</h2>\n";
+    body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Timing) + "</h2>\n<dl>\n";
+    for (const unitfile::TimingRow &timing : unitfile::timingRows())
+        body += std::string("<dt>") + timing.caption + "</dt><dd>" + time(timing.hoursKey, timing.minutesKey) + "</dd>\n";
+    body += item(*unitfile::fieldByKey("giorni_totali")) + item(*unitfile::fieldByKey("ore_totali")) + "</dl>\n";
+    body += std::string("<h2>") + unitfile::kNarrativeCaption + "</h2>\n";
     for (const std::string &line : unitfile::shownNarrative(unit))
         body += "<p>" + escape(cp1252::toUtf8(line)) + "</p>\n";
     body += group(FieldSection::Software);
@@ -908,7 +907,7 @@ int html(const std::string &catalogue, const std::string &folder)
         built.write(path, unitPage(r.unit));
         std::string title = shown(r.unit, 1);
         if (title.empty())
-            title = "(senza titolo)";
+            title = unitfile::kUntitled;
         appendSearchText(data, title);
         if (units < kFirstPage)
             rows += "<tr role=\"row\"><td role=\"cell\"><a href=\"" + path + "\">" + escape(title) + "</a></td>";

@@ -96,6 +96,16 @@ const std::vector<int> &positionsOf(FieldEncoding encoding)
     return byEncoding[static_cast<std::size_t>(encoding)];
 }
 
+const std::array<TimingRow, 3> &timingRows()
+{
+    static const std::array<TimingRow, 3> rows = {{
+        {"Scansione giornaliera", "giornaliera_ore", "giornaliera_minuti"},
+        {"Scansione settimanale", "settimanale_ore", nullptr},
+        {"Scansione superiore", "superiore_ore", "superiore_minuti"},
+    }};
+    return rows;
+}
+
 const char *sectionHeading(FieldSection section)
 {
     switch (section) {

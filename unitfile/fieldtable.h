@@ -10,6 +10,11 @@ namespace unitfile {
 
 enum class FieldEncoding { Text, Masked, Option, Flag };
 
+// The caption of a unit's narrative, wherever it is shown, printed or published.
+inline constexpr const char *kNarrativeCaption = "Narrazione descrittiva";
+// What stands for a unit without a title in lists and pages.
+inline constexpr const char *kUntitled = "(senza titolo)";
+
 // The parts of a unit that its fields are shown and printed under.
 enum class FieldSection { Title, School, Pupil, Teaching, Timing, Software, Devices, Commercial };
 
@@ -37,6 +42,16 @@ const FieldSpec *fieldByKey(std::string_view key);
 
 // The positions stored with that encoding, in file order.
 const std::vector<int> &positionsOf(FieldEncoding encoding);
+
+// A row of a unit's timing, as the window, the printed page and the web page
+// show it: its caption, and the fields of its hours and minutes (nullptr
+// for minutes the file never stores).
+struct TimingRow {
+    const char *caption;
+    const char *hoursKey;
+    const char *minutesKey;
+};
+const std::array<TimingRow, 3> &timingRows();
 
 // The heading a section is shown under ("" for the title).
 const char *sectionHeading(FieldSection section);
