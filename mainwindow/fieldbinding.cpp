@@ -119,7 +119,7 @@ void apply(int position, std::string_view line, MainWindow &main, SoftwareDialog
         controlOf<RadioGroup>(position, main, software)->setItemIndex(unitfile::parseOptionValue(line));
         break;
     case unitfile::FieldEncoding::Flag:
-        controlOf<CheckBox>(position, main, software)->setTicked(line == "T");
+        controlOf<CheckBox>(position, main, software)->setTicked(line == unitfile::kTicked);
         break;
     }
 }
@@ -136,7 +136,7 @@ std::string read(int position, const MainWindow &main, const SoftwareDialog &sof
     case unitfile::FieldEncoding::Option:
         return std::to_string(controlOf<RadioGroup>(position, main, software)->itemIndex());
     case unitfile::FieldEncoding::Flag:
-        return controlOf<CheckBox>(position, main, software)->ticked() ? "T" : "F";
+        return controlOf<CheckBox>(position, main, software)->ticked() ? std::string(unitfile::kTicked) : std::string(unitfile::kUnticked);
     }
     return {};
 }

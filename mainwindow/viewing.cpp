@@ -18,13 +18,6 @@
 
 namespace {
 
-// The files the program needs in its folder; only invio.dat and leggimi.txt
-// are ever read, the others must merely be there.
-constexpr const char *kRequiredFiles[] = {
-    unitfile::kUnitFileName, "abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat",
-    unitfile::kReadmeFileName, "tiphand.dat",
-};
-
 // The required files that are not there as plain files: missing, or there
 // under their name as a folder, a FIFO or a device, which the program cannot use.
 struct AbsentFiles {
@@ -36,7 +29,7 @@ struct AbsentFiles {
 AbsentFiles absentFiles()
 {
     AbsentFiles absent;
-    for (const char *name : kRequiredFiles) {
+    for (const char *name : unitfile::kRequiredFiles) {
         if (unitfile::fileExists(name))
             continue;
         std::error_code ec;

@@ -119,7 +119,7 @@ QString unitHtml(const unitfile::Unit &unit)
     body += heading(FieldSection::Devices) + QStringLiteral("<ul>\n");
     bool any = false;
     for (int p : unitfile::positionsOf(unitfile::FieldEncoding::Flag)) {
-        if (unit.field(p) == "T") {
+        if (unit.field(p) == unitfile::kTicked) {
             body += QStringLiteral("<li>") + printable(QString::fromUtf8(unitfile::field(p).name)) +
                     QStringLiteral("</li>\n");
             any = true;

@@ -57,8 +57,8 @@ void row(Output &out, const unitfile::ScannedRecord &r)
         const auto i = static_cast<std::size_t>(f.position - 1);
         const std::string &line = i < unit.fields.size() ? unit.fields[i] : none; // a short record has fewer
         out << ",";
-        if (f.encoding == unitfile::FieldEncoding::Flag && (line == "T" || line == "F"))
-            out << (line == "T" ? "true" : "false");
+        if (f.encoding == unitfile::FieldEncoding::Flag && (line == unitfile::kTicked || line == unitfile::kUnticked))
+            out << (line == unitfile::kTicked ? "true" : "false");
         else
             textout::csvCell(out, line);
         if (f.encoding == unitfile::FieldEncoding::Option) {

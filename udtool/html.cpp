@@ -220,7 +220,7 @@ std::string unitPage(const unitfile::Unit &unit)
     body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Devices) + "</h2>\n<ul>\n";
     bool any = false;
     for (int p : unitfile::positionsOf(unitfile::FieldEncoding::Flag)) {
-        if (unit.field(p) == "T") {
+        if (unit.field(p) == unitfile::kTicked) {
             body += "<li>" + escape(unitfile::field(p).name) + "</li>\n";
             any = true;
         }

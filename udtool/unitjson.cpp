@@ -175,8 +175,8 @@ void write(udtool::Output &out, const unitfile::Unit &unit, int number)
                 writeAsStored(out, line);
             break;
         case FieldEncoding::Flag:
-            if (line == "T" || line == "F")
-                out << (line == "T" ? "true" : "false");
+            if (line == unitfile::kTicked || line == unitfile::kUnticked)
+                out << (line == unitfile::kTicked ? "true" : "false");
             else
                 writeAsStored(out, line);
             break;
@@ -458,7 +458,7 @@ void UnitReader::readField(const FieldSpec &f, std::string &line)
     case FieldEncoding::Flag:
         if (kind != Kind::Boolean)
             invalid(named(f) + " ha un valore del tipo sbagliato: vuole true o false" + asStored());
-        line.assign(1, r.readBoolean() ? 'T' : 'F');
+        line.assign(r.readBoolean() ? unitfile::kTicked : unitfile::kUnticked);
         return;
     default:
         if (kind != Kind::String)

@@ -114,7 +114,7 @@ void SearchText::add(const Unit &unit)
             break;
         case FieldEncoding::Flag:
             // A ticked box is found by its caption, as the unit shows it.
-            if (line == "T")
+            if (line == kTicked)
                 appendUtf8Folded(f.label, m_text);
             break;
         }

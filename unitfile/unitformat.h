@@ -16,6 +16,15 @@ inline constexpr std::size_t kCtrlZWindow = 128;
 inline constexpr const char *kUnitFileName = "invio.dat";
 inline constexpr const char *kScratchFileName = "temp.tmp";
 inline constexpr const char *kReadmeFileName = "leggimi.txt";
+// The files the program needs in its folder; only the catalogue and the
+// readme are ever read, the others must merely be there.
+inline constexpr const char *kRequiredFiles[] = {
+    kUnitFileName, "abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", kReadmeFileName, "tiphand.dat",
+};
+
+// How a check box's field line stores its state.
+inline constexpr std::string_view kTicked = "T";
+inline constexpr std::string_view kUnticked = "F";
 
 // Whether a line starts right after these bytes: they are none, or end with
 // a CR (alone, or before an LF).
