@@ -95,12 +95,6 @@ std::optional<Note> parseNote(const std::string &text)
     return n;
 }
 
-std::string folderOf(const std::string &path)
-{
-    const fs::path parent = pathFromUtf8(path).parent_path();
-    return parent.empty() ? std::string(".") : utf8FromPath(parent);
-}
-
 // Cuts the file back to size and puts the cut on the disk.
 void cutBack(const std::string &path, long long size)
 {
@@ -133,7 +127,7 @@ void rollBackAppend(const std::string &path)
     fs::remove(pathFromUtf8(notePath), ec);
     if (ec)
         throw IoError(codeFromErrno(ec.value()));
-    syncDirectory(folderOf(notePath));
+    syncFolderOf(notePath);
 }
 
 // Whether a name is one this library gives its new files beside name:
@@ -221,7 +215,7 @@ AppendJournal::AppendJournal(const std::string &path, long long size, long long 
         throw;
     }
     m_active = true;
-    syncDirectory(folderOf(m_note));
+    syncFolderOf(m_note);
 }
 
 AppendJournal::~AppendJournal() = default;
@@ -235,7 +229,7 @@ void AppendJournal::commit()
     if (ec)
         throw IoError(codeFromErrno(ec.value()));
     m_active = false;
-    syncDirectory(folderOf(m_note));
+    syncFolderOf(m_note);
 }
 
 void AppendJournal::abandon()

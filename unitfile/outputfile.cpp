@@ -228,16 +228,18 @@ void ignoreFileSizeSignal()
 #endif
 }
 
-void syncDirectory(const std::string &directory)
+void syncFolderOf(const std::string &path)
 {
 #ifndef _WIN32
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 #else
-    (void)directory; // renames on Windows are made durable by the file system
+    (void)path; // renames on Windows are made durable by the file system
 #endif
 }
 

@@ -54,7 +54,8 @@ void copyInto(const std::string &from, const std::string &to);
 // rolled back) instead of ending the process. Programs call it at start.
 void ignoreFileSizeSignal();
 
-// Puts a rename (or a new entry) of the directory on the disk.
-void syncDirectory(const std::string &directory);
+// Puts a rename, a new entry or a removal in the folder of the file at path
+// on the disk.
+void syncFolderOf(const std::string &path);
 
 } // namespace unitfile

@@ -117,12 +117,6 @@ long long firstCtrlZBefore(const std::string &path, long long limit)
     return -1;
 }
 
-std::string folderOf(const std::string &path)
-{
-    const fs::path parent = pathFromUtf8(path).parent_path();
-    return parent.empty() ? std::string(".") : utf8FromPath(parent);
-}
-
 // Gives a new file the permission bits, group and (where the system lets us)
 // owner of the one it replaces, so that a shared catalogue stays shared.
 void keepAccess(const std::string &fresh, const std::string &original)
@@ -166,7 +160,7 @@ void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&be
         throw IoError(codeFromErrno(ec.value()));
 #endif
     fresh.renamed();
-    syncDirectory(folderOf(path));
+    syncFolderOf(path);
 }
 
 template <typename Write>
