@@ -7,6 +7,7 @@
 #include "fieldtext.h"
 #include "output.h"
 #include "textout.h"
+#include "unit.h"
 #include "unitformat.h"
 
 #include <charconv>
@@ -70,7 +71,7 @@ void row(Output &out, const unitfile::ScannedRecord &r)
     std::size_t shown = 0;
     const std::string *only = nullptr;
     for (const std::string &line : unit.narrative) {
-        if (!unitfile::isTerminator(line)) {
+        if (unitfile::shownInNarrative(line)) {
             ++shown;
             only = &line;
         }
@@ -80,7 +81,7 @@ void row(Output &out, const unitfile::ScannedRecord &r)
     out << (quotes ? ",\"" : ",");
     bool first = true;
     for (const std::string &line : unit.narrative) {
-        if (unitfile::isTerminator(line))
+        if (!unitfile::shownInNarrative(line))
             continue;
         if (!first)
             out << "\n";

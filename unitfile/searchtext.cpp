@@ -121,8 +121,8 @@ void SearchText::add(const Unit &unit)
         m_text.push_back('\n');
     }
     for (const std::string &line : unit.narrative) {
-        if (isTerminator(line))
-            continue; // not shown by the program
+        if (!shownInNarrative(line))
+            continue;
         searchfold::appendFolded(line, m_text);
         m_text.push_back('\n');
     }

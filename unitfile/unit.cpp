@@ -27,7 +27,7 @@ std::vector<std::string> shownNarrative(const Unit &unit)
     std::vector<std::string> shown;
     shown.reserve(unit.narrative.size());
     for (const std::string &line : unit.narrative) {
-        if (!isTerminator(line))
+        if (shownInNarrative(line))
             shown.push_back(line);
     }
     return shown;

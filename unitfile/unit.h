@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "unitformat.h"
@@ -28,8 +29,14 @@ struct Unit {
     bool complete() const;
 };
 
-// The narrative as the program shows it: lines whose trimmed text is the
-// terminator byte (but that hold other bytes too) are left out.
+// Whether the program shows a narrative line: not one whose trimmed text is
+// the terminator byte (though it holds other bytes too).
+inline bool shownInNarrative(std::string_view line)
+{
+    return !isTerminator(line);
+}
+
+// The narrative as the program shows it.
 std::vector<std::string> shownNarrative(const Unit &unit);
 
 } // namespace unitfile
