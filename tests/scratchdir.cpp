@@ -1,5 +1,7 @@
 #include "scratchdir.h"
 
+#include "unitformat.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,8 @@ void writeProgramFolder(const std::string &catalogue, const std::string &readme)
 {
     writeFile("invio.dat", catalogue);
     writeFile("leggimi.txt", readme);
-    for (const char *name : {"abilita.dat", "area.dat", "modalita.dat", "spazi.dat", "strum.dat", "tiphand.dat"})
-        writeFile(name, crlf({"voce"}));
+    for (const std::string name : unitfile::kRequiredFiles) {
+        if (name != unitfile::kUnitFileName && name != unitfile::kReadmeFileName)
+            writeFile(name, crlf({"voce"}));
+    }
 }
