@@ -89,12 +89,13 @@ TEST(Catalogue, NoticesEveryKindOfSaveByAnotherCopy)
     unitfile::writeRecord(-1, "invio.dat", unit);
     EXPECT_TRUE(catalogue.changed()) << "an append";
     listed(catalogue);
-    // Rewritten in place at the same size: only the time tells.
+    // Rewritten in place at the same size within the same second: only the
+    // fraction of the time tells (a microsecond, which every system keeps).
     const auto time = fs::last_write_time("invio.dat");
     std::string same = readFile("invio.dat");
     same[same.size() - 5] = 'x';
     writeFile("invio.dat", same);
-    fs::last_write_time("invio.dat", time + std::chrono::nanoseconds(1));
+    fs::last_write_time("invio.dat", time + std::chrono::microseconds(1));
     EXPECT_TRUE(catalogue.changed()) << "a rewrite in place";
     listed(catalogue);
     fs::remove("invio.dat");
