@@ -58,7 +58,7 @@ CatalogueLock::CatalogueLock(const std::string &path, std::chrono::milliseconds 
                 std::this_thread::sleep_for(kRetry);
                 continue;
             }
-            throw IoError(win::codeFromError(err));
+            throw IoError(win::codeForOpenFailure(path, err));
         }
         BY_HANDLE_FILE_INFORMATION locked{};
         if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &locked) ||

@@ -76,13 +76,23 @@ int codeFromError(unsigned long error)
     }
 }
 
+int codeForOpenFailure(const std::string &path, unsigned long error)
+{
+    // A folder of that name is refused as access denied, whatever error the
+    // system gave for it (wine says "write protected").
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kAccessDenied;
+    return codeFromError(error);
+}
+
 std::FILE *open(const std::string &path, Access access, long long *size)
 {
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const DWORD disposition = access == Access::CreateNew ? CREATE_NEW : OPEN_EXISTING;
     HANDLE h = CreateFileW(widen(path).c_str(), rights, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throwLastError(); // a folder of that name is refused here too
+        throw IoError(codeForOpenFailure(path, GetLastError()));
     // Only a regular file is a catalogue: a device or pipe of that name
     // (CON, NUL, \\.\pipe\...) is refused without reading from it.
     BY_HANDLE_FILE_INFORMATION info{};

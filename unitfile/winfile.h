@@ -17,6 +17,9 @@ std::string narrow(const std::wstring &wide);
 // The error code (see errors.h) for a Windows error: the catalogue's home
 // platform numbers its errors as Windows does, so most pass unchanged.
 int codeFromError(unsigned long error);
+// The error code for a failed open of path: a folder is refused as access
+// denied, whatever the system said.
+int codeForOpenFailure(const std::string &path, unsigned long error);
 
 enum class Access {
     Read,      // a regular file that exists, for reading
