@@ -742,7 +742,11 @@ private:
 // ".udtool-" + 8 hex digits, and maybe ".vecchia".
 bool isBuildingName(std::string name, const fs::path &target)
 {
-    const std::string start = "." + nameOf(target) + ".udtool-";
+    // Appended piece by piece: GCC 12 at -O2 takes "." + name + "..." for an
+    // overlapping copy (-Wrestrict, bug 105329).
+    std::string start = ".";
+    start += nameOf(target);
+    start += ".udtool-";
     constexpr std::string_view kOld = ".vecchia";
     if (name.size() == start.size() + 8 + kOld.size() && name.compare(name.size() - kOld.size(), kOld.size(), kOld) == 0)
         name.resize(name.size() - kOld.size());
