@@ -10,6 +10,7 @@
 #include "unitformat.h"
 
 #include "failure.h"
+#include "fileidentity.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -704,9 +705,7 @@ public:
             }
             // The holder before removes the file as it ends: a lock taken on
             // a file no longer under the name holds nothing.
-            struct stat held {}, named {};
-            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
+            if (unitfile::stillNamed(fd, m_path.string())) {
                 m_fd = fd;
                 return;
             }

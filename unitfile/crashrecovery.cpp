@@ -161,9 +161,8 @@ void removeIfAbandoned(const std::string &path)
     if (fd < 0)
         return;
     struct stat held {};
-    struct stat named {};
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+        stillNamed(fd, path))
         ::unlink(path.c_str());
     ::close(fd);
 #endif
@@ -287,10 +286,7 @@ WorkFile::WorkFile(const std::string &beside)
             }
             // Another writer may have taken the file for a dead writer's
             // between its making and the lock, and removed it.
-            struct stat held {};
-            struct stat named {};
-            if (locked != 0 || (::fstat(m_fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 &&
-                                held.st_ino == named.st_ino && held.st_dev == named.st_dev))
+            if (locked != 0 || stillNamed(m_fd, m_path))
                 return; // held, or on a file system without locks
             ::close(m_fd);
             m_fd = -1;
@@ -301,6 +297,19 @@ WorkFile::WorkFile(const std::string &beside)
         if (attempt == kAttempts)
             throw IoError(codeFromErrno(EEXIST));
     }
+}
+
+void WorkFile::replace(const std::string &target)
+{
+#ifdef _WIN32
+    win::replaceFile(m_path, target);
+#else
+    std::error_code ec;
+    fs::rename(pathFromUtf8(m_path), pathFromUtf8(target), ec);
+    if (ec)
+        throw IoError(codeFromErrno(ec.value()));
+#endif
+    m_renamed = true;
 }
 
 WorkFile::~WorkFile()

@@ -66,8 +66,9 @@ public:
     WorkFile &operator=(const WorkFile &) = delete;
 
     const std::string &path() const { return m_path; }
-    // It was renamed into place: there is nothing left to remove.
-    void renamed() { m_renamed = true; }
+    // Renames it over target in one step (a file that exists is replaced);
+    // then there is nothing left to remove. Throws IoError.
+    void replace(const std::string &target);
 
 private:
     std::string m_path;

@@ -38,6 +38,14 @@ std::optional<FileIdentity> identityOf(const std::string &fileName)
 
 #else
 
+bool stillNamed(int fd, const std::string &path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 std::optional<FileIdentity> identityOf(const std::string &fileName)
 {
     struct stat st {};

@@ -22,6 +22,13 @@ struct FileIdentity {
 // The identity of the file found under that name, or none when it is missing.
 std::optional<FileIdentity> identityOf(const std::string &fileName);
 
+#ifndef _WIN32
+// Whether the file open as fd is still the one under path itself (not a link
+// to it): a file locked by one process may meanwhile have been removed or
+// renamed over by another, and the lock then holds nothing.
+bool stillNamed(int fd, const std::string &path);
+#endif
+
 // Where entry k of a title list stands in the list read again later, when
 // that can be told for sure: at the same place when the old list is the
 // start of the new one (units were only added), else at the one place its

@@ -19,9 +19,7 @@
 #include <optional>
 #include <vector>
 
-#ifdef _WIN32
-#include "winfile.h"
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -151,15 +149,7 @@ void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&be
     out.close();
     keepAccess(fresh.path(), path);
     beforeRename(fresh.path());
-#ifdef _WIN32
-    win::replaceFile(fresh.path(), path);
-#else
-    std::error_code ec;
-    fs::rename(pathFromUtf8(fresh.path()), pathFromUtf8(path), ec);
-    if (ec)
-        throw IoError(codeFromErrno(ec.value()));
-#endif
-    fresh.renamed();
+    fresh.replace(path);
     syncFolderOf(path);
 }
 
@@ -175,15 +165,7 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
     try {
         WorkFile fresh(scratch);
         copyInto(content, fresh.path());
-#ifdef _WIN32
-        win::replaceFile(fresh.path(), scratch);
-#else
-        std::error_code ec;
-        fs::rename(pathFromUtf8(fresh.path()), pathFromUtf8(scratch), ec);
-        if (ec)
-            throw IoError(codeFromErrno(ec.value()));
-#endif
-        fresh.renamed();
+        fresh.replace(scratch);
     } catch (const IoError &e) {
         throw IoError(e.code(), scratch);
     }
@@ -236,6 +218,11 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
     // Written into the catalogue itself: a crash part-way is undone by the
     // next writer, from the note.
     AppendJournal journal(path, size, size + added);
+    const auto cutBack = [&] {
+        std::error_code ec;
+        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ec);
+        return !ec;
+    };
     try {
         out.seekTo(size);
         write(out);
@@ -243,9 +230,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         out.close();
     } catch (...) {
         out.discard();
-        std::error_code ec;
-        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ec);
-        if (!ec)
+        if (cutBack())
             journal.abandon();
         throw;
     }
@@ -253,8 +238,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         journal.commit();
     } catch (...) {
         // Left in place, the note would undo a save reported as done.
-        std::error_code ec;
-        fs::resize_file(pathFromUtf8(path), static_cast<std::uintmax_t>(size), ec);
+        cutBack();
         throw;
     }
 }
