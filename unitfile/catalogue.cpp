@@ -40,8 +40,9 @@ void Catalogue::listTitles(const std::function<void(std::string_view title)> &vi
     m_before = std::move(m_titles);
     m_titles = {};
     m_recordStarts.clear();
-    m_listed.reset();
-    m_listFailed = true;
+    // Noted before the read: a list cut short by a failure is read again
+    // once the file changes, not at every look.
+    m_listed = identity;
     const auto keep = [this, &visit](std::string_view title) {
         m_titles.bytes.append(title);
         m_titles.ends.push_back(m_titles.bytes.size());
@@ -49,8 +50,6 @@ void Catalogue::listTitles(const std::function<void(std::string_view title)> &vi
     };
     LineReader reader(path);
     readTitles(reader, keep, m_recordStarts);
-    m_listed = identity;
-    m_listFailed = false;
 }
 
 int Catalogue::followed(int k) const
@@ -60,8 +59,7 @@ int Catalogue::followed(int k) const
 
 bool Catalogue::changed() const
 {
-    // A list that could not be read whole is read again at every chance.
-    return m_listFailed || (m_listed && identityOf(filePath()) != m_listed);
+    return m_listed && identityOf(filePath()) != m_listed;
 }
 
 RecordRead Catalogue::readUnit(int k) const

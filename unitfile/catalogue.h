@@ -42,8 +42,7 @@ public:
 
     // The file's identity when the titles were listed; none before.
     const std::optional<FileIdentity> &listedIdentity() const { return m_listed; }
-    // Another copy has saved since the titles were listed (or they could not
-    // be read whole).
+    // Another copy has saved since the titles were listed.
     bool changed() const;
 
     // Record k of the list, read from where the list found it while the file
@@ -62,7 +61,6 @@ private:
     };
     std::string m_folder;
     std::optional<FileIdentity> m_listed;
-    bool m_listFailed = false;
     std::vector<long long> m_recordStarts;
     Titles m_titles;
     Titles m_before;
