@@ -111,7 +111,7 @@ int startOnce(int argc, char *argv[])
     if (!windows.start())
         std::fprintf(stderr, "never came: activation\n");
     QApplication::processEvents();
-    return mainWindow()->cbtitoli->count() > 0 ? 0 : 1;
+    return mainWindow()->titleBox()->count() > 0 ? 0 : 1;
 }
 
 const char *self = nullptr;
@@ -138,7 +138,7 @@ double enterOnLastTime()
     ProgramWindows windows;
     if (!windows.start())
         std::fprintf(stderr, "never came: activation\n");
-    ComboBox *box = mainWindow()->cbtitoli;
+    ComboBox *box = mainWindow()->titleBox();
     return millisecondsOf([box] {
         box->setFocus();
         box->setItemIndex(0);
@@ -155,7 +155,7 @@ double enterOnLastTime()
 double pickTime(int k)
 {
     return millisecondsOf([k] {
-        mainWindow()->cbtitoli->setItemIndex(k);
+        mainWindow()->titleBox()->setItemIndex(k);
         mainWindow()->showPickedUnit();
     });
 }
@@ -241,7 +241,7 @@ int main(int argc, char *argv[])
         {
             ProgramWindows windows;
             index.value[units] = millisecondsOf([] { mainWindow()->loadTitles(); }, repeats);
-            const int count = mainWindow()->cbtitoli->count();
+            const int count = mainWindow()->titleBox()->count();
             first.value[units] = pickTime(0);
             middle.value[units] = pickTime(count / 2);
             last.value[units] = pickTime(count - 1);
@@ -255,8 +255,8 @@ int main(int argc, char *argv[])
         {
             ProgramWindows windows;
             mainWindow()->loadTitles();
-            const int k = mainWindow()->cbtitoli->count() / 2;
-            mainWindow()->cbtitoli->setItemIndex(k);
+            const int k = mainWindow()->titleBox()->count() / 2;
+            mainWindow()->titleBox()->setItemIndex(k);
             mainWindow()->showPickedUnit();
             const unitfile::Unit unit = fieldbinding::gather(*mainWindow(), *softwareDialog());
             replace.limit[units] = millisecondsOf([] {

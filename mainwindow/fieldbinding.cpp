@@ -81,16 +81,27 @@ const Binding &bindingAt(int position)
     return b;
 }
 
-// The control that holds position p (1..43).
-QWidget *controlAt(int position, const MainWindow &main, const SoftwareDialog &software)
+int positionOf(std::string_view key)
 {
-    const Binding &b = bindingAt(position);
-    const QWidget &window = b.window == Window::Main ? static_cast<const QWidget &>(main)
-                                                     : static_cast<const QWidget &>(software);
+    const unitfile::FieldSpec *f = unitfile::fieldByKey(key);
+    if (!f)
+        throw std::logic_error(std::string("no field ") + std::string(key));
+    return f->position;
+}
+
+QWidget *find(const Binding &b, const QWidget &window)
+{
     auto *control = window.findChild<QWidget *>(QString::fromLatin1(b.control));
     if (!control)
         throw std::logic_error(std::string("no control ") + b.control);
     return control;
+}
+
+// The control that holds position p (1..43).
+QWidget *controlAt(int position, const MainWindow &main, const SoftwareDialog &software)
+{
+    const Binding &b = bindingAt(position);
+    return find(b, b.window == Window::Main ? static_cast<const QWidget &>(main) : static_cast<const QWidget &>(software));
 }
 
 // The control, of the kind the field's encoding needs.
@@ -148,6 +159,24 @@ QWidget *control(int position, const MainWindow &main, const SoftwareDialog &sof
     return controlAt(position, main, software);
 }
 
+QWidget *control(std::string_view key, const MainWindow &main, const SoftwareDialog &software)
+{
+    return controlAt(positionOf(key), main, software);
+}
+
+QWidget *mainWindowControl(std::string_view key, const MainWindow &main)
+{
+    const Binding &b = bindingAt(positionOf(key));
+    if (b.window != Window::Main)
+        throw std::logic_error(std::string("not a field of the main window: ") + b.key);
+    return find(b, main);
+}
+
+void put(std::string_view key, std::string_view line, MainWindow &main, SoftwareDialog &software)
+{
+    apply(positionOf(key), line, main, software);
+}
+
 void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software)
 {
     const int fields = static_cast<int>(unit.fields.size());
@@ -158,7 +187,7 @@ void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software
     QStringList lines;
     for (const std::string &line : unitfile::shownNarrative(unit))
         lines.append(fromAnsi(line));
-    main.Memo1->setLines(lines);
+    main.narrativeBox()->setLines(lines);
 }
 
 unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software)
@@ -167,7 +196,7 @@ unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software)
     unit.fields.reserve(unitfile::kFieldCount);
     for (int p = 1; p <= unitfile::kFieldCount; ++p)
         unit.fields.push_back(read(p, main, software));
-    for (const QString &line : main.Memo1->displayedLines())
+    for (const QString &line : main.narrativeBox()->displayedLines())
         unit.narrative.push_back(toAnsi(line));
     return unit;
 }

@@ -2,6 +2,8 @@
 
 #include "unit.h"
 
+#include <string_view>
+
 class MainWindow;
 class QWidget;
 class SoftwareDialog;
@@ -21,7 +23,13 @@ void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software
 // box's lines as displayed.
 unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software);
 
-// The control that holds field position p (1..43).
+// The control that holds field position p (1..43), or the field with this key.
 QWidget *control(int position, const MainWindow &main, const SoftwareDialog &software);
+QWidget *control(std::string_view key, const MainWindow &main, const SoftwareDialog &software);
+// The control of a field the main window shows; the dialog need not exist yet.
+QWidget *mainWindowControl(std::string_view key, const MainWindow &main);
+
+// Puts one stored field line into its control, as the loader does.
+void put(std::string_view key, std::string_view line, MainWindow &main, SoftwareDialog &software);
 
 } // namespace fieldbinding

@@ -18,7 +18,7 @@ constexpr long long kBytesPerUnitGuess = 1024;
 
 void MainWindow::loadTitles()
 {
-    ComboBox *box = cbtitoli;
+    ComboBox *box = m_titleBox;
     // Each title is decoded straight into the list's string.
     QStringList titles;
     if (const auto identity = unitfile::identityOf(m_catalogue.filePath()))
@@ -45,12 +45,7 @@ void MainWindow::loadUnit(int k)
         return;
     }
 
-    for (CheckBox *box : {m_software->cbess, m_software->cbest, m_software->cbesv, m_software->cbetg, m_software->cbett,
-                          m_software->cbedd, m_software->cbefd, m_software->cbecn, m_software->cbemc})
-        box->setTicked(false);
-    for (RadioGroup *group : {m_software->rgaut, m_software->rglin, m_software->rgram, m_software->rgcpu, m_software->rgos,
-                              m_software->rgcat, m_software->rgsup})
-        group->setItemIndex(0);
+    m_software->resetChoices();
 
     m_loaded = record.unit;
     fieldbinding::show(record.unit, *this, *m_software);

@@ -6,6 +6,7 @@
 #include "controlplacement.h"
 #include "edit.h"
 #include "errorreport.h"
+#include "fieldbinding.h"
 #include "fieldcaptions.h"
 #include "fieldtable.h"
 #include "groupbox.h"
@@ -69,96 +70,103 @@ void MainWindow::createControls()
     constexpr bool kReadOnly = true;
     using Order = ComboBox::Order;
 
-    sbsalva = new SpeedButton(this, "sbsalva", {484, 143, 59, 25}, QStringLiteral("Salva"), "save");
-    SpeedButton1 = new SpeedButton(this, "SpeedButton1", {344, 144, 74, 25}, QStringLiteral("Software"), "computer");
-    SpeedButton2 = new SpeedButton(this, "SpeedButton2", {547, 143, 54, 25}, QStringLiteral("&Esci"), "door");
-    SpeedButton3 = new SpeedButton(this, "SpeedButton3", {419, 143, 63, 25}, QStringLiteral("&Nuovo"), "bulb");
-    SpeedButton4 = new SpeedButton(this, "SpeedButton4", {40, 72, 73, 25}, QStringLiteral("&Leggimi"), "book");
-    sbsalva->hide();
-    SpeedButton1->hide();
-    SpeedButton3->hide();
+    m_saveButton = new SpeedButton(this, "sbsalva", {484, 143, 59, 25}, QStringLiteral("Salva"), "save");
+    m_softwareButton = new SpeedButton(this, "SpeedButton1", {344, 144, 74, 25}, QStringLiteral("Software"), "computer");
+    m_quitButton = new SpeedButton(this, "SpeedButton2", {547, 143, 54, 25}, QStringLiteral("&Esci"), "door");
+    m_newButton = new SpeedButton(this, "SpeedButton3", {419, 143, 63, 25}, QStringLiteral("&Nuovo"), "bulb");
+    m_readmeButton = new SpeedButton(this, "SpeedButton4", {40, 72, 73, 25}, QStringLiteral("&Leggimi"), "book");
+    m_saveButton->hide();
+    m_softwareButton->hide();
+    m_newButton->hide();
 
-    GroupBox1 = new GroupBox(this, "GroupBox1", {0, 2, 186, 65}, section(unitfile::FieldSection::School), 1);
-    Edit1 = new Edit(GroupBox1, "Edit1", {7, 32, 130, 21}, 0, kReadOnly);
-    Label1 = new Label(GroupBox1, "Label1", {8, 16, 92, 13}, caption("codice_scuola"), Edit1);
+    // The object names are the layout's; the field binding finds the field
+    // boxes by them.
+    auto *school = new GroupBox(this, "GroupBox1", {0, 2, 186, 65}, section(unitfile::FieldSection::School), 1);
+    auto *schoolCode = new Edit(school, "Edit1", {7, 32, 130, 21}, 0, kReadOnly);
+    new Label(school, "Label1", {8, 16, 92, 13}, caption("codice_scuola"), schoolCode);
 
-    GroupBox2 = new GroupBox(this, "GroupBox2", {0, 108, 336, 66}, section(unitfile::FieldSection::Pupil), 3);
-    Edit5 = new Edit(GroupBox2, "Edit5", {16, 33, 41, 21}, 0);
-    CBtiphand = new ComboBox(GroupBox2, "CBtiphand", {64, 32, 233, 21}, 1);
-    Label4 = new Label(GroupBox2, "Label4", {96, 16, 92, 13}, caption("tipologia_handicap"), CBtiphand);
-    Label5 = new Label(GroupBox2, "Label5", {8, 16, 52, 13}, caption("classe"), Edit5);
+    auto *pupil = new GroupBox(this, "GroupBox2", {0, 108, 336, 66}, section(unitfile::FieldSection::Pupil), 3);
+    auto *form = new Edit(pupil, "Edit5", {16, 33, 41, 21}, 0);
+    auto *disability = new ComboBox(pupil, "CBtiphand", {64, 32, 233, 21}, 1);
+    new Label(pupil, "Label4", {96, 16, 92, 13}, caption("tipologia_handicap"), disability);
+    new Label(pupil, "Label5", {8, 16, 52, 13}, caption("classe"), form);
 
-    GroupBox3 = new GroupBox(this, "GroupBox3", {184, 2, 153, 112}, QString(), 2);
-    Edit2 = new Edit(GroupBox3, "Edit2", {7, 25, 57, 21}, 0, kReadOnly);
-    Edit3 = new Edit(GroupBox3, "Edit3", {69, 24, 73, 21}, 1, kReadOnly);
-    Edit4 = new Edit(GroupBox3, "Edit4", {4, 62, 129, 21}, 2, kReadOnly);
-    Label2 = new Label(GroupBox3, "Label2", {4, 9, 52, 13}, caption("anno_scolastico"), Edit2);
-    Label3 = new Label(GroupBox3, "Label3", {70, 8, 70, 13}, caption("data_compilazione"), Edit3);
-    Label7 = new Label(GroupBox3, "Label7", {15, 48, 110, 13}, caption("compilatore"), Edit4);
+    auto *record = new GroupBox(this, "GroupBox3", {184, 2, 153, 112}, QString(), 2);
+    auto *schoolYear = new Edit(record, "Edit2", {7, 25, 57, 21}, 0, kReadOnly);
+    auto *writtenOn = new Edit(record, "Edit3", {69, 24, 73, 21}, 1, kReadOnly);
+    auto *writtenBy = new Edit(record, "Edit4", {4, 62, 129, 21}, 2, kReadOnly);
+    new Label(record, "Label2", {4, 9, 52, 13}, caption("anno_scolastico"), schoolYear);
+    new Label(record, "Label3", {70, 8, 70, 13}, caption("data_compilazione"), writtenOn);
+    new Label(record, "Label7", {15, 48, 110, 13}, caption("compilatore"), writtenBy);
 
-    GroupBox4 = new GroupBox(this, "GroupBox4", {335, 2, 269, 47}, caption("titolo"), 0);
-    cbtitoli = new ComboBox(GroupBox4, "cbtitoli", {6, 15, 256, 21}, 0);
+    auto *titleFrame = new GroupBox(this, "GroupBox4", {335, 2, 269, 47}, caption("titolo"), 0);
+    m_titleBox = new ComboBox(titleFrame, "cbtitoli", {6, 15, 256, 21}, 0);
 
-    GroupBox5 = new GroupBox(this, "GroupBox5", {335, 44, 270, 57}, caption("area"), 4);
-    CBarea = new ComboBox(GroupBox5, "CBarea", {4, 20, 254, 21}, 0, Order::Sorted);
+    auto *areaFrame = new GroupBox(this, "GroupBox5", {335, 44, 270, 57}, caption("area"), 4);
+    auto *area = new ComboBox(areaFrame, "CBarea", {4, 20, 254, 21}, 0, Order::Sorted);
 
-    GroupBox6 = new GroupBox(this, "GroupBox6", {0, 172, 607, 253},
-                             QStringLiteral("Approfondimento  Unità Didattica"), 6);
-    CBspazi = new ComboBox(GroupBox6, "CBspazi", {4, 31, 145, 21}, 0, Order::Sorted);
-    CBstrum = new ComboBox(GroupBox6, "CBstrum", {153, 32, 145, 21}, 1);
-    Memo1 = new Memo(GroupBox6, "Memo1", {7, 167, 592, 82}, 4, kReadOnly);
-    lavoro = new Edit(GroupBox6, "lavoro", {4, 72, 289, 21}, 2, kReadOnly);
-    Label11 = new Label(GroupBox6, "Label11", {7, 17, 133, 13}, caption("spazio"), CBspazi);
-    Label16 = new Label(GroupBox6, "Label16", {153, 16, 98, 13}, caption("strumenti"), CBstrum);
-    Label17 = new Label(GroupBox6, "Label17", {10, 148, 102, 13}, QString::fromUtf8(unitfile::kNarrativeCaption), Memo1);
-    Label10 = new Label(GroupBox6, "Label10", {4, 56, 75, 13}, caption("lavoro"), lavoro);
+    auto *detail = new GroupBox(this, "GroupBox6", {0, 172, 607, 253},
+                                QStringLiteral("Approfondimento  Unità Didattica"), 6);
+    auto *place = new ComboBox(detail, "CBspazi", {4, 31, 145, 21}, 0, Order::Sorted);
+    auto *tools = new ComboBox(detail, "CBstrum", {153, 32, 145, 21}, 1);
+    m_narrativeBox = new Memo(detail, "Memo1", {7, 167, 592, 82}, 4, kReadOnly);
+    auto *work = new Edit(detail, "lavoro", {4, 72, 289, 21}, 2, kReadOnly);
+    new Label(detail, "Label11", {7, 17, 133, 13}, caption("spazio"), place);
+    new Label(detail, "Label16", {153, 16, 98, 13}, caption("strumenti"), tools);
+    new Label(detail, "Label17", {10, 148, 102, 13}, QString::fromUtf8(unitfile::kNarrativeCaption), m_narrativeBox);
+    new Label(detail, "Label10", {4, 56, 75, 13}, caption("lavoro"), work);
 
-    GroupBox8 = new GroupBox(GroupBox6, "GroupBox8", {305, 0, 301, 161}, caption("modalita"), 3);
-    CBmodalita = new ComboBox(GroupBox8, "CBmodalita", {16, 24, 273, 21}, 0, Order::Sorted);
-    megc = new MaskEdit(GroupBox8, "megc", {243, 65, 25, 21}, 2, widthOf("giorni_totali"), kReadOnly);
-    metl = new MaskEdit(GroupBox8, "metl", {239, 109, 31, 21}, 3, widthOf("ore_totali"), kReadOnly);
-    Label21 = new Label(GroupBox8, "Label21", {226, 49, 52, 13}, caption("giorni_totali"), megc);
-    Label19 = new Label(GroupBox8, "Label19", {235, 93, 42, 13}, caption("ore_totali"), metl);
+    auto *groupingFrame = new GroupBox(detail, "GroupBox8", {305, 0, 301, 161}, caption("modalita"), 3);
+    auto *grouping = new ComboBox(groupingFrame, "CBmodalita", {16, 24, 273, 21}, 0, Order::Sorted);
+    auto *days = new MaskEdit(groupingFrame, "megc", {243, 65, 25, 21}, 2, widthOf("giorni_totali"), kReadOnly);
+    auto *hours = new MaskEdit(groupingFrame, "metl", {239, 109, 31, 21}, 3, widthOf("ore_totali"), kReadOnly);
+    new Label(groupingFrame, "Label21", {226, 49, 52, 13}, caption("giorni_totali"), days);
+    new Label(groupingFrame, "Label19", {235, 93, 42, 13}, caption("ore_totali"), hours);
 
-    GroupBox9 = new GroupBox(GroupBox8, "GroupBox9", {8, 56, 209, 97}, section(unitfile::FieldSection::Timing), 1);
+    auto *timingFrame = new GroupBox(groupingFrame, "GroupBox9", {8, 56, 209, 97}, section(unitfile::FieldSection::Timing), 1);
     const auto left = CheckBox::Caption::Left;
-    CheckBox5 = new CheckBox(GroupBox9, "CheckBox5", {3, 20, 128, 17}, timing(0), 0, left);
-    CheckBox6 = new CheckBox(GroupBox9, "CheckBox6", {3, 46, 128, 17}, timing(1), 3, left);
-    CheckBox7 = new CheckBox(GroupBox9, "CheckBox7", {3, 69, 128, 17}, timing(2), 6, left);
-    mesgh = new MaskEdit(GroupBox9, "mesgh", {142, 21, 19, 21}, 1, widthOf("giornaliera_ore"), kReadOnly);
-    mesgm = new MaskEdit(GroupBox9, "mesgm", {174, 21, 19, 21}, 2, widthOf("giornaliera_minuti"), kReadOnly);
-    messh = new MaskEdit(GroupBox9, "messh", {142, 45, 19, 21}, 4, widthOf("settimanale_ore"), kReadOnly);
-    // The weekly minutes are never stored: as wide as the hours beside them.
-    messm = new MaskEdit(GroupBox9, "messm", {174, 45, 19, 21}, 5, widthOf("settimanale_ore"), kReadOnly);
-    mesmh = new MaskEdit(GroupBox9, "mesmh", {142, 68, 19, 21}, 7, widthOf("superiore_ore"), kReadOnly);
-    mesmm = new MaskEdit(GroupBox9, "mesmm", {174, 68, 19, 21}, 8, widthOf("superiore_minuti"), kReadOnly);
-    Label6 = new Label(GroupBox9, "Label6", {144, 8, 17, 13}, QStringLiteral("Ore"));
-    Label9 = new Label(GroupBox9, "Label9", {176, 8, 17, 13}, QStringLiteral("Min"));
+    m_timingBoxes = {
+        new CheckBox(timingFrame, "CheckBox5", {3, 20, 128, 17}, timing(0), 0, left),
+        new CheckBox(timingFrame, "CheckBox6", {3, 46, 128, 17}, timing(1), 3, left),
+        new CheckBox(timingFrame, "CheckBox7", {3, 69, 128, 17}, timing(2), 6, left),
+    };
+    // Hours and minutes of each timing row; the weekly minutes are never
+    // stored, so that box is as wide as the hours beside it.
+    const std::array<std::array<MaskEdit *, 2>, 3> times = {{
+        {new MaskEdit(timingFrame, "mesgh", {142, 21, 19, 21}, 1, widthOf("giornaliera_ore"), kReadOnly),
+         new MaskEdit(timingFrame, "mesgm", {174, 21, 19, 21}, 2, widthOf("giornaliera_minuti"), kReadOnly)},
+        {new MaskEdit(timingFrame, "messh", {142, 45, 19, 21}, 4, widthOf("settimanale_ore"), kReadOnly),
+         new MaskEdit(timingFrame, "messm", {174, 45, 19, 21}, 5, widthOf("settimanale_ore"), kReadOnly)},
+        {new MaskEdit(timingFrame, "mesmh", {142, 68, 19, 21}, 7, widthOf("superiore_ore"), kReadOnly),
+         new MaskEdit(timingFrame, "mesmm", {174, 68, 19, 21}, 8, widthOf("superiore_minuti"), kReadOnly)},
+    }};
+    new Label(timingFrame, "Label6", {144, 8, 17, 13}, QStringLiteral("Ore"));
+    new Label(timingFrame, "Label9", {176, 8, 17, 13}, QStringLiteral("Min"));
 
-    GroupBox7 = new GroupBox(this, "GroupBox7", {335, 88, 271, 49},
-                             caption("abilita"), 5);
-    CBabilita = new ComboBox(GroupBox7, "CBabilita", {8, 17, 251, 21}, 0, Order::Sorted);
+    auto *skillFrame = new GroupBox(this, "GroupBox7", {335, 88, 271, 49}, caption("abilita"), 5);
+    auto *skill = new ComboBox(skillFrame, "CBabilita", {8, 17, 251, 21}, 0, Order::Sorted);
 
     // Boxes whose only caption is their frame's are named after it; the
     // time boxes after their row and column headings.
-    cbtitoli->setAccessibleName(GroupBox4->title());
-    CBarea->setAccessibleName(GroupBox5->title());
-    CBabilita->setAccessibleName(GroupBox7->title());
-    CBmodalita->setAccessibleName(GroupBox8->title());
-    const QString hours = QStringLiteral(", ore");
-    const QString minutes = QStringLiteral(", minuti");
-    mesgh->setAccessibleName(CheckBox5->text() + hours);
-    mesgm->setAccessibleName(CheckBox5->text() + minutes);
-    messh->setAccessibleName(CheckBox6->text() + hours);
-    messm->setAccessibleName(CheckBox6->text() + minutes);
-    mesmh->setAccessibleName(CheckBox7->text() + hours);
-    mesmm->setAccessibleName(CheckBox7->text() + minutes);
-    cbtitoli->enableTypeToFind();
+    m_titleBox->setAccessibleName(titleFrame->title());
+    area->setAccessibleName(areaFrame->title());
+    skill->setAccessibleName(skillFrame->title());
+    grouping->setAccessibleName(groupingFrame->title());
+    for (std::size_t row = 0; row < times.size(); ++row) {
+        times[row][0]->setAccessibleName(m_timingBoxes[row]->text() + QStringLiteral(", ore"));
+        times[row][1]->setAccessibleName(m_timingBoxes[row]->text() + QStringLiteral(", minuti"));
+    }
+    m_titleBox->enableTypeToFind();
+}
+
+QWidget *MainWindow::fieldControl(std::string_view key) const
+{
+    return fieldbinding::mainWindowControl(key, *this);
 }
 
 void MainWindow::fillInitialLists()
 {
-    CBarea->setItems({
+    field<ComboBox>("area")->setItems({
         QStringLiteral("ABILITA' ARITMETICHE"), QStringLiteral("ABILITA' VISIVO-MOTORIE"),
         QStringLiteral("ATTENZIONE"), QStringLiteral("COMPETENZE UDITIVE"), QStringLiteral("COMPETENZE VISIVE"),
         QStringLiteral("GEOGRAFIA"), QStringLiteral("GEOMETRIA"), QStringLiteral("LETTURA"),
@@ -166,27 +174,27 @@ void MainWindow::fillInitialLists()
         QStringLiteral("ORGANIZZAZIONE TEMPORALE"), QStringLiteral("ORIENTAMENTO SPAZIALE"),
         QStringLiteral("SCIENZE"), QStringLiteral("STORIA"), QStringLiteral("STRATEGIE DI RICERCA"),
     });
-    CBspazi->setItems({
+    field<ComboBox>("spazio")->setItems({
         QStringLiteral("Appositamente attrezzato"), QStringLiteral("Aula di classe"),
         QStringLiteral("Giardino asfaltato"), QStringLiteral("Giardino in terra"),
         QStringLiteral("Laboratorio Ceramica"), QStringLiteral("Laboratorio Scientifico"),
         QStringLiteral("Laboratorio teatrale"), QStringLiteral("Laboratorio Tecnica"),
         QStringLiteral("Palestra"), QStringLiteral("Prato"),
     });
-    CBstrum->setItems({
+    field<ComboBox>("strumenti")->setItems({
         QStringLiteral("Carta e penna"), QStringLiteral("Lavagna"), QStringLiteral("Computer"),
         QStringLiteral("Video proiettore"), QStringLiteral("Video cassette"), QStringLiteral("Libri di classe"),
         QStringLiteral("Libri specifici"), QStringLiteral("Forbici, colla, righe ecc."),
         QStringLiteral("Plastilina e attrezzi"), QStringLiteral("Carta pesta e attrezzi"),
         QStringLiteral("Creta e attrezzi"), QStringLiteral("Legno e attrezzi"), QStringLiteral("Strumenti appositi"),
     });
-    CBmodalita->setItems({
+    field<ComboBox>("modalita")->setItems({
         QStringLiteral("Individuale"), QStringLiteral("Sempre diversi della classe"),
         QStringLiteral("Sempre diversi non solo di classe"), QStringLiteral("Stabile di classe"),
         QStringLiteral("Stabile non solo di classe"), QStringLiteral("Stabili a rotazione di classe"),
         QStringLiteral("Stabili a rotazione non solo di classe"),
     });
-    CBabilita->setItems({
+    field<ComboBox>("abilita")->setItems({
         QStringLiteral("Abilita aritmetiche di base (abbinamenti, contare, confronto ...)"),
         QStringLiteral("Addizioni e sottrazioni"), QStringLiteral("Animali, vegetali e minerali"),
         QStringLiteral("Associazioni"), QStringLiteral("Conoscenza ambienti naturali"),
@@ -218,17 +226,17 @@ void MainWindow::connectHandlers()
     const auto on = [this](auto *sender, auto signal, void (MainWindow::*handler)()) {
         connect(sender, signal, this, [this, handler] { errorreport::guard([this, handler] { (this->*handler)(); }); });
     };
-    on(cbtitoli, &ComboBox::picked, &MainWindow::showPickedUnit);
-    on(SpeedButton4, &SpeedButton::clicked, &MainWindow::showReadme);
-    on(SpeedButton2, &SpeedButton::clicked, &MainWindow::quit);
-    for (CheckBox *box : {CheckBox5, CheckBox6, CheckBox7})
+    on(m_titleBox, &ComboBox::picked, &MainWindow::showPickedUnit);
+    on(m_readmeButton, &SpeedButton::clicked, &MainWindow::showReadme);
+    on(m_quitButton, &SpeedButton::clicked, &MainWindow::quit);
+    for (CheckBox *box : m_timingBoxes)
         on(box, &CheckBox::changed, &MainWindow::clearTimingBoxes);
-    on(SpeedButton3, &SpeedButton::clicked, &MainWindow::newUnit);
-    on(sbsalva, &SpeedButton::clicked, &MainWindow::save);
-    on(SpeedButton1, &SpeedButton::clicked, &MainWindow::showSoftwareData);
+    on(m_newButton, &SpeedButton::clicked, &MainWindow::newUnit);
+    on(m_saveButton, &SpeedButton::clicked, &MainWindow::save);
+    on(m_softwareButton, &SpeedButton::clicked, &MainWindow::showSoftwareData);
 
     auto *accelerators = new Accelerators(this);
-    for (SpeedButton *b : {sbsalva, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
+    for (SpeedButton *b : {m_saveButton, m_softwareButton, m_quitButton, m_newButton, m_readmeButton})
         accelerators->add(b);
 
     // Finding and printing have keys only: the window's layout stays as designed.

@@ -7,16 +7,14 @@
 
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class CheckBox;
 class ComboBox;
-class Edit;
-class GroupBox;
-class Label;
-class MaskEdit;
 class Memo;
 class ReadmeDialog;
 class SearchWindow;
@@ -31,62 +29,22 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget *parent = nullptr);
 
-    SpeedButton *sbsalva;
-    SpeedButton *SpeedButton1;
-    SpeedButton *SpeedButton2;
-    SpeedButton *SpeedButton3;
-    SpeedButton *SpeedButton4;
-    GroupBox *GroupBox1;
-    Label *Label1;
-    Edit *Edit1;
-    GroupBox *GroupBox2;
-    Label *Label4;
-    Label *Label5;
-    Edit *Edit5;
-    ComboBox *CBtiphand;
-    GroupBox *GroupBox3;
-    Label *Label2;
-    Label *Label3;
-    Label *Label7;
-    Edit *Edit2;
-    Edit *Edit3;
-    Edit *Edit4;
-    GroupBox *GroupBox4;
-    ComboBox *cbtitoli;
-    GroupBox *GroupBox5;
-    ComboBox *CBarea;
-    GroupBox *GroupBox6;
-    Label *Label11;
-    Label *Label16;
-    Label *Label17;
-    Label *Label10;
-    ComboBox *CBspazi;
-    ComboBox *CBstrum;
-    Memo *Memo1;
-    Edit *lavoro;
-    GroupBox *GroupBox8;
-    Label *Label21;
-    Label *Label19;
-    ComboBox *CBmodalita;
-    MaskEdit *megc;
-    MaskEdit *metl;
-    GroupBox *GroupBox9;
-    Label *Label6;
-    Label *Label9;
-    CheckBox *CheckBox5;
-    CheckBox *CheckBox6;
-    CheckBox *CheckBox7;
-    MaskEdit *mesgh;
-    MaskEdit *mesgm;
-    MaskEdit *messh;
-    MaskEdit *messm;
-    MaskEdit *mesmh;
-    MaskEdit *mesmm;
-    GroupBox *GroupBox7;
-    ComboBox *CBabilita;
-
     SoftwareDialog *softwareDialog() const { return m_software; }
     ReadmeDialog *readmeDialog() const { return m_readme; }
+
+    // The controls the window's own commands work on. Every field's control
+    // is found by its key through the field binding (fieldControl).
+    ComboBox *titleBox() const { return m_titleBox; }
+    Memo *narrativeBox() const { return m_narrativeBox; }
+    SpeedButton *saveButton() const { return m_saveButton; }
+    SpeedButton *softwareButton() const { return m_softwareButton; }
+    SpeedButton *quitButton() const { return m_quitButton; }
+    SpeedButton *newButton() const { return m_newButton; }
+    SpeedButton *readmeButton() const { return m_readmeButton; }
+    // The daily, weekly and longer-period check boxes of the timing frame.
+    CheckBox *timingBox(int row) const { return m_timingBoxes.at(static_cast<std::size_t>(row)); }
+    // The control of this window that holds the field with this key.
+    QWidget *fieldControl(std::string_view key) const;
 
     // Rebuilds the title list from the file, one entry per record in file
     // order, then empties the title box's selection and text. Throws IoError;
@@ -143,6 +101,21 @@ private:
     void connectHandlers();
     int refreshTitles(int entry);
 
+    // The control of a field of this window, of the kind its encoding needs.
+    template <typename Control>
+    Control *field(std::string_view key) const
+    {
+        return qobject_cast<Control *>(fieldControl(key));
+    }
+
+    ComboBox *m_titleBox = nullptr;
+    Memo *m_narrativeBox = nullptr;
+    SpeedButton *m_saveButton = nullptr;
+    SpeedButton *m_softwareButton = nullptr;
+    SpeedButton *m_quitButton = nullptr;
+    SpeedButton *m_newButton = nullptr;
+    SpeedButton *m_readmeButton = nullptr;
+    std::array<CheckBox *, 3> m_timingBoxes{};
     int m_corrente = -1;
     bool m_activated = false;
     bool m_placed = false;

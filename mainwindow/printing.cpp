@@ -20,8 +20,8 @@ void MainWindow::printShown()
     // The narrative as its lines stand in the box, not as wrapped on screen;
     // the box shows a line feed inside a line as a sign.
     unit.narrative.clear();
-    if (!Memo1->document()->isEmpty()) {
-        for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
+    if (!m_narrativeBox->document()->isEmpty()) {
+        for (QTextBlock block = m_narrativeBox->document()->begin(); block.isValid(); block = block.next())
             unit.narrative.push_back(toAnsi(block.text().replace(QChar(u'\x240A'), QChar(u'\n'))));
     }
     stampa::printWithDialog(unit, this);

@@ -26,9 +26,9 @@ QString shortDateText(const QDate &date, const QLocale &locale)
 void MainWindow::newUnit()
 {
     // The new unit starts as a copy of the one shown, dated today, untitled.
-    Edit3->setValue(shortDateText(QDate::currentDate(), QLocale::system()));
-    cbtitoli->setItemIndex(-1);
-    cbtitoli->setText(QString());
+    field<Edit>("data_compilazione")->setValue(shortDateText(QDate::currentDate(), QLocale::system()));
+    m_titleBox->setItemIndex(-1);
+    m_titleBox->setText(QString());
     m_corrente = -1;
 }
 
@@ -73,7 +73,7 @@ QString refusal(const unitfile::SaveRefused &refused)
 
 void MainWindow::save()
 {
-    if (unitfile::isBlank(toAnsi(cbtitoli->text())))
+    if (unitfile::isBlank(toAnsi(m_titleBox->text())))
         return;
     const unitfile::Unit unit = fieldbinding::gather(*this, *m_software);
     unitfile::WriteOutcome outcome;

@@ -23,11 +23,11 @@ void MainWindow::showFound(int k)
     // is first brought up to date, so that it numbers the units as the file
     // the search read does.
     followCatalogue();
-    if (k < 0 || k >= cbtitoli->count()) {
+    if (k < 0 || k >= m_titleBox->count()) {
         errorreport::tell(tr("L'unità scelta non è nell'elenco dei titoli: l'elenco non si è potuto leggere dal file %1.")
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
         return;
     }
-    cbtitoli->setItemIndex(k);
+    m_titleBox->setItemIndex(k);
     showPickedUnit();
 }

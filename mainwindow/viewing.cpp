@@ -58,13 +58,13 @@ void loadReadme(Memo *memo)
 
 void MainWindow::loadCatalogueFolder()
 {
-    cbtitoli->setFocus();
+    m_titleBox->setFocus();
     const AbsentFiles absent = absentFiles();
     try {
-        CBtiphand->clearList();
-        loadReadme(m_readme->Memo1);
-        for (ComboBox *box : {CBspazi, CBstrum, CBarea, CBabilita, CBmodalita})
-            box->clearList();
+        field<ComboBox>("tipologia_handicap")->clearList();
+        loadReadme(m_readme->textBox());
+        for (const char *key : {"spazio", "strumenti", "area", "abilita", "modalita"})
+            field<ComboBox>(key)->clearList();
         loadTitles();
     } catch (...) {
         // With a required file missing the program ends anyway, and the one
@@ -90,7 +90,7 @@ void MainWindow::loadCatalogueFolder()
 
 void MainWindow::showPickedUnit()
 {
-    int k = cbtitoli->itemIndex();
+    int k = m_titleBox->itemIndex();
     // A list read before another copy saved may no longer number the units
     // as the file does: it is read again, and the unit chosen is loaded only
     // where it can be found for sure.
@@ -102,7 +102,7 @@ void MainWindow::showPickedUnit()
                                   .arg(QString::fromLatin1(unitfile::kUnitFileName)));
             return;
         }
-        cbtitoli->setItemIndex(k);
+        m_titleBox->setItemIndex(k);
     }
     m_corrente = k;
     loadUnit(k);
@@ -112,8 +112,8 @@ void MainWindow::showPickedUnit()
 // current unit on the units they named; returns where entry stands now.
 int MainWindow::refreshTitles(int entry)
 {
-    const int selected = cbtitoli->itemIndex();
-    const QString text = cbtitoli->text();
+    const int selected = m_titleBox->itemIndex();
+    const QString text = m_titleBox->text();
     loadTitles();
     const auto follow = [this](int k) { return m_catalogue.followed(k); };
     if (m_corrente >= 0) {
@@ -122,8 +122,8 @@ int MainWindow::refreshTitles(int entry)
         if (const int now = follow(m_corrente); now >= 0)
             m_corrente = now;
     }
-    cbtitoli->setItemIndex(follow(selected));
-    cbtitoli->setText(text);
+    m_titleBox->setItemIndex(follow(selected));
+    m_titleBox->setText(text);
     return follow(entry);
 }
 
@@ -140,7 +140,7 @@ void MainWindow::followCatalogue()
 
 void MainWindow::showReadme()
 {
-    m_readme->Memo1->setReadOnly(true);
+    m_readme->textBox()->setReadOnly(true);
     m_readme->exec();
 }
 
@@ -153,7 +153,7 @@ void MainWindow::clearTimingBoxes()
 {
     // Unticking a ticked box raises its click again; that nested run finds
     // all three unticked and changes nothing.
-    CheckBox6->setTicked(false);
-    CheckBox7->setTicked(false);
-    CheckBox5->setTicked(false);
+    m_timingBoxes[1]->setTicked(false);
+    m_timingBoxes[2]->setTicked(false);
+    m_timingBoxes[0]->setTicked(false);
 }

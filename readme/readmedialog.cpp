@@ -12,9 +12,9 @@ ReadmeDialog::ReadmeDialog(QWidget *parent) : DialogWindow(parent)
     setFont(windowstyle::designFont());
     resize(windowstyle::clientSize(QSize(602, 446)));
 
-    Memo1 = new Memo(this, "Memo1", {8, 8, 585, 403}, 0);
-    Memo1->setAccessibleName(QStringLiteral("Istruzioni per l'uso del programma"));
+    m_textBox = new Memo(this, "Memo1", {8, 8, 585, 403}, 0);
+    m_textBox->setAccessibleName(QStringLiteral("Istruzioni per l'uso del programma"));
     controlplacement::applyTabOrder(this);
-    Memo1->setFocus();
+    m_textBox->setFocus();
     zoom::attach(this);
 }

@@ -11,5 +11,9 @@ class ReadmeDialog : public DialogWindow {
 public:
     explicit ReadmeDialog(QWidget *parent = nullptr);
 
-    Memo *Memo1;
+    // The box that shows the instructions.
+    Memo *textBox() const { return m_textBox; }
+
+private:
+    Memo *m_textBox = nullptr;
 };

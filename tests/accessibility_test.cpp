@@ -200,19 +200,19 @@ private slots:
     {
         ProgramWindows windows;
         const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
-        QCOMPARE(name(mainWindow()->Edit1), QStringLiteral("Codice della scuola"));
-        QCOMPARE(name(mainWindow()->cbtitoli), QStringLiteral("Titolo unità"));
-        QCOMPARE(name(mainWindow()->CBtiphand), QStringLiteral("Tipologia Handicap"));
-        QCOMPARE(name(mainWindow()->CBabilita), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
-        QCOMPARE(name(mainWindow()->messm), QStringLiteral("Scansione settimanale, minuti"));
-        QCOMPARE(name(mainWindow()->megc), QStringLiteral("Giorni totali"));
-        QCOMPARE(name(mainWindow()->Memo1), QStringLiteral("Narrazione descrittiva"));
-        QCOMPARE(name(mainWindow()->CheckBox7), QStringLiteral("Scansione superiore"));
-        QCOMPARE(name(readmeDialog()->Memo1), QStringLiteral("Istruzioni per l'uso del programma"));
-        QCOMPARE(name(softwareDialog()->rgcat->button(3)), QStringLiteral("Categoria: Altro"));
-        QCOMPARE(name(softwareDialog()->costo).trimmed(), QStringLiteral("Costo"));
+        QCOMPARE(name(fieldBox<Edit>("codice_scuola")), QStringLiteral("Codice della scuola"));
+        QCOMPARE(name(mainWindow()->titleBox()), QStringLiteral("Titolo unità"));
+        QCOMPARE(name(fieldBox<ComboBox>("tipologia_handicap")), QStringLiteral("Tipologia Handicap"));
+        QCOMPARE(name(fieldBox<ComboBox>("abilita")), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
+        QCOMPARE(name(child<MaskEdit>(mainWindow(), "messm")), QStringLiteral("Scansione settimanale, minuti"));
+        QCOMPARE(name(fieldBox<MaskEdit>("giorni_totali")), QStringLiteral("Giorni totali"));
+        QCOMPARE(name(mainWindow()->narrativeBox()), QStringLiteral("Narrazione descrittiva"));
+        QCOMPARE(name(mainWindow()->timingBox(2)), QStringLiteral("Scansione superiore"));
+        QCOMPARE(name(readmeDialog()->textBox()), QStringLiteral("Istruzioni per l'uso del programma"));
+        QCOMPARE(name(fieldBox<RadioGroup>("categoria")->button(3)), QStringLiteral("Categoria: Altro"));
+        QCOMPARE(name(fieldBox<Edit>("costo")).trimmed(), QStringLiteral("Costo"));
         // A combo box is also related to its label, as some readers announce it by that.
-        const auto labels = QAccessible::queryAccessibleInterface(mainWindow()->CBspazi)->relations(QAccessible::Label);
+        const auto labels = QAccessible::queryAccessibleInterface(fieldBox<ComboBox>("spazio"))->relations(QAccessible::Label);
         QVERIFY(!labels.isEmpty());
         QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Spazio utilizzato significativo"));
     }
@@ -220,23 +220,23 @@ private slots:
     void valuesAndStatesAreTold()
     {
         ProgramWindows windows;
-        mainWindow()->cbtitoli->setItems({"Uno"});
-        mainWindow()->cbtitoli->setItemIndex(0);
-        mainWindow()->Edit1->setValue(QStringLiteral("RMEE01234X"));
-        softwareDialog()->rgsup->setItemIndex(1);
-        QAccessibleInterface *title = QAccessible::queryAccessibleInterface(mainWindow()->cbtitoli);
+        mainWindow()->titleBox()->setItems({"Uno"});
+        mainWindow()->titleBox()->setItemIndex(0);
+        fieldBox<Edit>("codice_scuola")->setValue(QStringLiteral("RMEE01234X"));
+        fieldBox<RadioGroup>("supporto")->setItemIndex(1);
+        QAccessibleInterface *title = QAccessible::queryAccessibleInterface(mainWindow()->titleBox());
         QCOMPARE(title->text(QAccessible::Value), QStringLiteral("Uno"));
         QVERIFY(title->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
-        QAccessibleInterface *code = QAccessible::queryAccessibleInterface(mainWindow()->Edit1);
+        QAccessibleInterface *code = QAccessible::queryAccessibleInterface(fieldBox<Edit>("codice_scuola"));
         QCOMPARE(code->text(QAccessible::Value), QStringLiteral("RMEE01234X"));
         QVERIFY(code->state().readOnly);
-        QVERIFY(QAccessible::queryAccessibleInterface(mainWindow()->mesgh)->state().readOnly);
-        QVERIFY(QAccessible::queryAccessibleInterface(mainWindow()->Memo1)->state().readOnly);
-        QVERIFY(!QAccessible::queryAccessibleInterface(mainWindow()->Edit5)->state().readOnly);
-        QVERIFY(QAccessible::queryAccessibleInterface(softwareDialog()->rgsup->button(1))->state().checked);
-        QVERIFY(!QAccessible::queryAccessibleInterface(softwareDialog()->rgsup->button(2))->state().checked);
-        softwareDialog()->cbecn->setTicked(true);
-        QVERIFY(QAccessible::queryAccessibleInterface(softwareDialog()->cbecn)->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(fieldBox<MaskEdit>("giornaliera_ore"))->state().readOnly);
+        QVERIFY(QAccessible::queryAccessibleInterface(mainWindow()->narrativeBox())->state().readOnly);
+        QVERIFY(!QAccessible::queryAccessibleInterface(fieldBox<Edit>("classe"))->state().readOnly);
+        QVERIFY(QAccessible::queryAccessibleInterface(fieldBox<RadioGroup>("supporto")->button(1))->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(fieldBox<RadioGroup>("supporto")->button(2))->state().checked);
+        fieldBox<CheckBox>("cinepresa")->setTicked(true);
+        QVERIFY(QAccessible::queryAccessibleInterface(fieldBox<CheckBox>("cinepresa"))->state().checked);
     }
 
     void tabReachesEveryOptionGroupOnce()
@@ -244,12 +244,12 @@ private slots:
         ProgramWindows windows;
         softwareDialog()->show();
         QStringList stops;
-        QWidget *w = softwareDialog()->nome;
+        QWidget *w = fieldBox<Edit>("nome_prodotto");
         do {
             if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(softwareDialog()))
                 stops.append(w->objectName());
             w = w->nextInFocusChain();
-        } while (w != softwareDialog()->nome && stops.size() < 100);
+        } while (w != fieldBox<Edit>("nome_prodotto") && stops.size() < 100);
         QCOMPARE(stops, QStringList({"nome", "rgaut_1", "autore", "rglin_0", "rgram_2", "rgcpu_2", "rgos_2", "cbess",
                                      "cbest", "cbesv", "cbetg", "cbett", "cbedd", "cbefd", "cbecn", "cbemc",
                                      "rgcat_0", "rgsup_2", "distributore", "anno", "costo", "indirizzo"}));
@@ -280,21 +280,21 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        mainWindow()->Edit1->setValue(QStringLiteral("mostrato"));
-        mainWindow()->cbtitoli->setFocus();
-        type(mainWindow()->cbtitoli, typed);
-        QCompleter *finder = mainWindow()->cbtitoli->completer();
+        fieldBox<Edit>("codice_scuola")->setValue(QStringLiteral("mostrato"));
+        mainWindow()->titleBox()->setFocus();
+        type(mainWindow()->titleBox(), typed);
+        QCompleter *finder = mainWindow()->titleBox()->completer();
         QVERIFY(finder);
         QStringList got;
         for (int i = 0; i < finder->completionModel()->rowCount(); ++i)
             got.append(finder->completionModel()->index(i, 0).data().toString());
         QCOMPARE(got, offered);
         // Typing alone: nothing picked, nothing added, the text as typed.
-        QCOMPARE(mainWindow()->cbtitoli->text(), typed);
-        QCOMPARE(mainWindow()->cbtitoli->count(), 4);
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
+        QCOMPARE(mainWindow()->titleBox()->text(), typed);
+        QCOMPARE(mainWindow()->titleBox()->count(), 4);
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
         QCOMPARE(mainWindow()->corrente(), -1);
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("mostrato"));
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("mostrato"));
     }
 
     void choosingAnOfferedTitleIsAPick()
@@ -306,15 +306,15 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        QTest::keyClicks(mainWindow()->cbtitoli, "oro");
-        QAbstractItemView *popup = mainWindow()->cbtitoli->completer()->popup();
+        QTest::keyClicks(mainWindow()->titleBox(), "oro");
+        QAbstractItemView *popup = mainWindow()->titleBox()->completer()->popup();
         QTRY_VERIFY(popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
         QTRY_COMPARE(mainWindow()->corrente(), 2);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Le monete d'oro"));
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"c"});
-        QCOMPARE(QApplication::focusWidget(), mainWindow()->cbtitoli);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Le monete d'oro"));
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"c"});
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
         QCOMPARE(log.entries.size(), 0);
     }
 
@@ -344,7 +344,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, entries);
         ProgramWindows windows;
-        mainWindow()->cbtitoli->setItems({"Contiamo le monete", "Leggo la spesa", "Le monete d'oro"});
+        mainWindow()->titleBox()->setItems({"Contiamo le monete", "Leggo la spesa", "Le monete d'oro"});
         mainWindow()->show();
         auto *combo = mainWindow()->findChild<ComboBox *>(box);
         QVERIFY(combo);
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {}) +
                                 recordBytes(sampleFields("Leggo la spesa"), {}) +
                                 recordBytes(sampleFields("Le monete d'oro"), {})));
-        ComboBox *box = mainWindow()->cbtitoli;
+        ComboBox *box = mainWindow()->titleBox();
         QTRY_COMPARE(QApplication::focusWidget(), box);
         AccessibleEvents events;
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
@@ -451,7 +451,7 @@ private slots:
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) +
                                 recordBytes(sampleFields("Leggo la spesa"), {"b"}) +
                                 recordBytes(sampleFields("Le monete d'oro"), {"c"})));
-        ComboBox *box = mainWindow()->cbtitoli;
+        ComboBox *box = mainWindow()->titleBox();
         QTRY_COMPARE(QApplication::focusWidget(), box);
         AccessibleEvents events;
         if (!AccessibleEvents::available())
@@ -465,7 +465,7 @@ private slots:
             QCOMPARE(changes.size(), 1);
             QCOMPARE(changes.first().object.data(), box->lineEdit());
         }
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{QString(QChar(u'a' + presses - 1))});
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{QString(QChar(u'a' + presses - 1))});
         QCOMPARE(log.entries.size(), 0);
     }
 
@@ -537,7 +537,7 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {})));
-        Memo *memo = window == 1 ? mainWindow()->Memo1 : readmeDialog()->Memo1;
+        Memo *memo = window == 1 ? mainWindow()->narrativeBox() : readmeDialog()->textBox();
         if (window == 2)
             memo->setReadOnly(true); // as the Readme command does
         memo->setLines({"Prima riga", "Seconda riga", "Terza riga"});
@@ -684,11 +684,11 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
             // From whatever control has the focus: a text box keeps its typed
             // keys, not these.
-            mainWindow()->Edit5->setFocus();
+            fieldBox<Edit>("classe")->setFocus();
             for (int i = 0; i < presses; ++i)
-                QTest::keyClick(mainWindow()->Edit5, Qt::Key_Plus, Qt::ControlModifier);
+                QTest::keyClick(fieldBox<Edit>("classe"), Qt::Key_Plus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), percent);
-            QCOMPARE(mainWindow()->Edit5->value(), QString());
+            QCOMPARE(fieldBox<Edit>("classe")->value(), QString());
             for (const auto &[control, place] : design) {
                 // A label may be wider, to show its caption whole.
                 if (qobject_cast<QLabel *>(control)) {
@@ -702,9 +702,9 @@ private slots:
             for (const auto &[window, size] : sizes)
                 QCOMPARE(window->size(), zoomed(QRect(QPoint(0, 0), size), percent).size());
             const int pixels = static_cast<int>(std::floor(11 * percent / 100.0));
-            QCOMPARE(QFontInfo(mainWindow()->Edit1->font()).pixelSize(), pixels);
-            QCOMPARE(softwareDialog()->rgcat->button(2)->font().pixelSize(), pixels);
-            QCOMPARE(readmeDialog()->Memo1->font().pixelSize(), pixels);
+            QCOMPARE(QFontInfo(fieldBox<Edit>("codice_scuola")->font()).pixelSize(), pixels);
+            QCOMPARE(fieldBox<RadioGroup>("categoria")->button(2)->font().pixelSize(), pixels);
+            QCOMPARE(readmeDialog()->textBox()->font().pixelSize(), pixels);
             // Nothing is cut: every caption still fits its control.
             for (auto *label : mainWindow()->findChildren<QLabel *>())
                 QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
@@ -719,18 +719,18 @@ private slots:
         {
             ProgramWindows windows;
             QCOMPARE(mainWindow()->size(), zoomed(QRect(QPoint(0, 0), mainSize), percent).size());
-            QCOMPARE(mainWindow()->cbtitoli->geometry(), zoomed(QRect(6, 15, 256, 21), percent));
+            QCOMPARE(mainWindow()->titleBox()->geometry(), zoomed(QRect(6, 15, 256, 21), percent));
             softwareDialog()->show();
             softwareDialog()->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(softwareDialog()));
-            softwareDialog()->nome->setFocus();
-            QTest::keyClick(softwareDialog()->nome, Qt::Key_Minus, Qt::ControlModifier);
+            fieldBox<Edit>("nome_prodotto")->setFocus();
+            QTest::keyClick(fieldBox<Edit>("nome_prodotto"), Qt::Key_Minus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), percent - 25);
-            QTest::keyClick(softwareDialog()->nome, Qt::Key_0, Qt::ControlModifier);
+            QTest::keyClick(fieldBox<Edit>("nome_prodotto"), Qt::Key_0, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), 100);
-            QCOMPARE(mainWindow()->cbtitoli->geometry(), QRect(6, 15, 256, 21));
-            QCOMPARE(softwareDialog()->nome->geometry(), QRect(8, 32, 121, 21));
-            QTest::keyClick(softwareDialog()->nome, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(mainWindow()->titleBox()->geometry(), QRect(6, 15, 256, 21));
+            QCOMPARE(fieldBox<Edit>("nome_prodotto")->geometry(), QRect(8, 32, 121, 21));
+            QTest::keyClick(fieldBox<Edit>("nome_prodotto"), Qt::Key_Minus, Qt::ControlModifier);
             QCOMPARE(zoom::percent(), 100);
         }
     }

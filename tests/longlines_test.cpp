@@ -48,7 +48,7 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
 
-        ComboBox *titles = mainWindow()->cbtitoli;
+        ComboBox *titles = mainWindow()->titleBox();
         QCOMPARE(titles->count(), 2);
         QCOMPARE(titles->item(1), fromAnsi(title));
         const QString listed = titles->view()->model()->index(1, 0).data().toString();
@@ -59,11 +59,11 @@ private slots:
         QTest::keyClick(titles, Qt::Key_Down);
         QCOMPARE(mainWindow()->corrente(), 1);
         QCOMPARE(titles->text(), fromAnsi(title));
-        QCOMPARE(mainWindow()->lavoro->value(), fromAnsi(work));
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), (QStringList{"prima", fromAnsi(story), "ultima"}));
+        QCOMPARE(fieldBox<Edit>("lavoro")->value(), fromAnsi(work));
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), (QStringList{"prima", fromAnsi(story), "ultima"}));
         QVERIFY(!mainWindow()->grab().isNull());
 
-        mainWindow()->sbsalva->click();
+        mainWindow()->saveButton()->click();
         QCOMPARE(log.entries.size(), 0);
         QVERIFY(readFile("invio.dat") == catalogue);
     }

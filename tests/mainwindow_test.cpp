@@ -33,8 +33,8 @@ private slots:
             QVERIFY(iface);
             QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(f.label));
         }
-        const QStringList timing = {mainWindow()->CheckBox5->text(), mainWindow()->CheckBox6->text(),
-                                    mainWindow()->CheckBox7->text()};
+        const QStringList timing = {mainWindow()->timingBox(0)->text(), mainWindow()->timingBox(1)->text(),
+                                    mainWindow()->timingBox(2)->text()};
         for (std::size_t row = 0; row < unitfile::timingRows().size(); ++row)
             QCOMPARE(timing[static_cast<int>(row)], QString::fromUtf8(unitfile::timingRows()[row].caption));
     }
@@ -138,16 +138,16 @@ private slots:
     {
         ProgramWindows windows;
         QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
-        QCOMPARE(mainWindow()->GroupBox6->title(), QStringLiteral("Approfondimento  Unità Didattica"));
-        QCOMPARE(mainWindow()->GroupBox7->title(), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
-        QCOMPARE(mainWindow()->GroupBox3->title(), QString());
-        QCOMPARE(mainWindow()->SpeedButton2->text(), QStringLiteral("&Esci"));
-        QCOMPARE(mainWindow()->SpeedButton3->text(), QStringLiteral("&Nuovo"));
-        QCOMPARE(mainWindow()->SpeedButton4->text(), QStringLiteral("&Leggimi"));
-        QCOMPARE(mainWindow()->CheckBox6->text(), QStringLiteral("Scansione settimanale"));
-        QCOMPARE(mainWindow()->CheckBox6->layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(mainWindow()->Label1->buddy(), mainWindow()->Edit1);
-        QCOMPARE(mainWindow()->Label17->buddy(), mainWindow()->Memo1);
+        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox6")->title(), QStringLiteral("Approfondimento  Unità Didattica"));
+        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox7")->title(), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
+        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox3")->title(), QString());
+        QCOMPARE(mainWindow()->quitButton()->text(), QStringLiteral("&Esci"));
+        QCOMPARE(mainWindow()->newButton()->text(), QStringLiteral("&Nuovo"));
+        QCOMPARE(mainWindow()->readmeButton()->text(), QStringLiteral("&Leggimi"));
+        QCOMPARE(mainWindow()->timingBox(1)->text(), QStringLiteral("Scansione settimanale"));
+        QCOMPARE(mainWindow()->timingBox(1)->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(child<Label>(mainWindow(), "Label1")->buddy(), fieldBox<Edit>("codice_scuola"));
+        QCOMPARE(child<Label>(mainWindow(), "Label17")->buddy(), mainWindow()->narrativeBox());
         QCOMPARE(mainWindow()->corrente(), -1);
         // The whole design fits the client area.
         for (QWidget *child : mainWindow()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -172,38 +172,38 @@ private slots:
             "messh", "messm", "CheckBox7", "mesmh", "mesmm", "megc", "metl", "Memo1",
         };
         QStringList chain;
-        QWidget *w = mainWindow()->cbtitoli;
+        QWidget *w = mainWindow()->titleBox();
         do {
             if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty())
                 chain.append(w->objectName());
             w = w->nextInFocusChain();
-        } while (w != mainWindow()->cbtitoli && chain.size() < 100);
+        } while (w != mainWindow()->titleBox() && chain.size() < 100);
         QCOMPARE(chain, expected);
     }
 
     void initialContents()
     {
         ProgramWindows windows;
-        QCOMPARE(mainWindow()->cbtitoli->count(), 0);
-        QCOMPARE(mainWindow()->CBtiphand->count(), 0);
-        QCOMPARE(mainWindow()->CBarea->count(), 16);
-        QCOMPARE(mainWindow()->CBarea->item(0), QStringLiteral("ABILITA' ARITMETICHE"));
-        QCOMPARE(mainWindow()->CBspazi->count(), 10);
-        QCOMPARE(mainWindow()->CBspazi->item(7), QStringLiteral("Laboratorio Tecnica"));
-        QCOMPARE(mainWindow()->CBstrum->count(), 13);
-        QCOMPARE(mainWindow()->CBstrum->item(2), QStringLiteral("Computer"));
-        QCOMPARE(mainWindow()->CBmodalita->count(), 7);
-        QCOMPARE(mainWindow()->CBabilita->count(), 34);
-        QCOMPARE(mainWindow()->CBabilita->item(12), QStringLiteral("L'uomo e l'ambiente"));
-        QCOMPARE(mainWindow()->CBabilita->item(24), QStringLiteral("rganizzazione di sequenze"));
+        QCOMPARE(mainWindow()->titleBox()->count(), 0);
+        QCOMPARE(fieldBox<ComboBox>("tipologia_handicap")->count(), 0);
+        QCOMPARE(fieldBox<ComboBox>("area")->count(), 16);
+        QCOMPARE(fieldBox<ComboBox>("area")->item(0), QStringLiteral("ABILITA' ARITMETICHE"));
+        QCOMPARE(fieldBox<ComboBox>("spazio")->count(), 10);
+        QCOMPARE(fieldBox<ComboBox>("spazio")->item(7), QStringLiteral("Laboratorio Tecnica"));
+        QCOMPARE(fieldBox<ComboBox>("strumenti")->count(), 13);
+        QCOMPARE(fieldBox<ComboBox>("strumenti")->item(2), QStringLiteral("Computer"));
+        QCOMPARE(fieldBox<ComboBox>("modalita")->count(), 7);
+        QCOMPARE(fieldBox<ComboBox>("abilita")->count(), 34);
+        QCOMPARE(fieldBox<ComboBox>("abilita")->item(12), QStringLiteral("L'uomo e l'ambiente"));
+        QCOMPARE(fieldBox<ComboBox>("abilita")->item(24), QStringLiteral("rganizzazione di sequenze"));
         for (ComboBox *box : mainWindow()->findChildren<ComboBox *>()) {
             QCOMPARE(box->text(), QString());
             QCOMPARE(box->itemIndex(), -1);
         }
-        QCOMPARE(mainWindow()->megc->value(), QStringLiteral("   "));
-        QCOMPARE(mainWindow()->metl->value(), QStringLiteral("    "));
-        QCOMPARE(mainWindow()->mesgm->value(), QStringLiteral("  "));
-        QCOMPARE(mainWindow()->Memo1->lineCount(), 0);
+        QCOMPARE(fieldBox<MaskEdit>("giorni_totali")->value(), QStringLiteral("   "));
+        QCOMPARE(fieldBox<MaskEdit>("ore_totali")->value(), QStringLiteral("    "));
+        QCOMPARE(fieldBox<MaskEdit>("giornaliera_minuti")->value(), QStringLiteral("  "));
+        QCOMPARE(mainWindow()->narrativeBox()->lineCount(), 0);
     }
 
     void titleIndexFillsTheTitleBox()
@@ -212,29 +212,29 @@ private slots:
         ProgramWindows windows;
         writeFile("invio.dat", recordBytes(sampleFields("Prima"), {}) + recordBytes(sampleFields("Citt\xE0"), {}) +
                                    recordBytes(sampleFields(""), {}));
-        mainWindow()->cbtitoli->setText(QStringLiteral("typed"));
+        mainWindow()->titleBox()->setText(QStringLiteral("typed"));
         mainWindow()->loadTitles();
-        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
-        QCOMPARE(mainWindow()->cbtitoli->item(1), QString::fromUtf8("Città"));
-        QCOMPARE(mainWindow()->cbtitoli->item(2), QString());
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
+        QCOMPARE(mainWindow()->titleBox()->count(), 3);
+        QCOMPARE(mainWindow()->titleBox()->item(1), QString::fromUtf8("Città"));
+        QCOMPARE(mainWindow()->titleBox()->item(2), QString());
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
+        QCOMPARE(mainWindow()->titleBox()->text(), QString());
     }
 
     void titleIndexFailureLeavesTheTextAsItWas()
     {
         ScratchDir dir;
         ProgramWindows windows;
-        mainWindow()->cbtitoli->setItems({"old"});
-        mainWindow()->cbtitoli->setText(QStringLiteral("typed"));
+        mainWindow()->titleBox()->setItems({"old"});
+        mainWindow()->titleBox()->setText(QStringLiteral("typed"));
         try {
             mainWindow()->loadTitles();
             QFAIL("a missing catalogue was read");
         } catch (const unitfile::IoError &e) {
             QCOMPARE(e.code(), 2);
         }
-        QCOMPARE(mainWindow()->cbtitoli->count(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("typed"));
+        QCOMPARE(mainWindow()->titleBox()->count(), 0);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("typed"));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combobox.h"
+#include "fieldbinding.h"
 #include "scratchdir.h"
 #include "mainwindow.h"
 #include "readmedialog.h"
@@ -63,10 +64,37 @@ inline ReadmeDialog *readmeDialog()
     return mainWindow()->readmeDialog();
 }
 
+// The control holding the field with this key, in whichever window shows it.
+template <typename Control = QWidget>
+Control *fieldBox(const char *key)
+{
+    auto *control = qobject_cast<Control *>(fieldbinding::control(key, *mainWindow(), *softwareDialog()));
+    if (!control)
+        qFatal("no control of that kind for field %s", key);
+    return control;
+}
+
+// Puts a stored field line (Windows-1252) into its control, as loading a
+// unit does.
+inline void setField(const char *key, const std::string &line)
+{
+    fieldbinding::put(key, line, *mainWindow(), *softwareDialog());
+}
+
+// A control that holds no field (a frame, a label), by its layout name.
+template <typename Control>
+Control *child(const QWidget *window, const char *objectName)
+{
+    auto *control = window->findChild<Control *>(QString::fromLatin1(objectName));
+    if (!control)
+        qFatal("no control %s", objectName);
+    return control;
+}
+
 // Picks title k of the title box with the mouse, as a user does.
 inline void pickWithMouse(int k)
 {
-    ComboBox *box = mainWindow()->cbtitoli;
+    ComboBox *box = mainWindow()->titleBox();
     box->showPopup();
     QAbstractItemView *view = box->view();
     QTRY_VERIFY(view->isVisible());

@@ -24,8 +24,8 @@ using Lines = std::vector<std::string>;
 
 void pick(int k)
 {
-    mainWindow()->cbtitoli->setItemIndex(k);
-    emit mainWindow()->cbtitoli->picked();
+    mainWindow()->titleBox()->setItemIndex(k);
+    emit mainWindow()->titleBox()->picked();
 }
 
 } // namespace
@@ -72,22 +72,22 @@ private slots:
         startOn(catalogue);
         ReportLog log;
         pick(0);
-        mainWindow()->CheckBox5->setFocus();
-        QTest::keyClick(mainWindow()->CheckBox5, Qt::Key_N); // New's accelerator, its button hidden
+        mainWindow()->timingBox(0)->setFocus();
+        QTest::keyClick(mainWindow()->timingBox(0), Qt::Key_N); // New's accelerator, its button hidden
         QCOMPARE(mainWindow()->corrente(), -1);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
+        QCOMPARE(mainWindow()->titleBox()->text(), QString());
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
         const QString today = shortDateText(QDate::currentDate(), QLocale::system());
-        QCOMPARE(mainWindow()->Edit3->value(), today);
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("BOEE01200T")); // the rest stays
+        QCOMPARE(fieldBox<Edit>("data_compilazione")->value(), today);
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("BOEE01200T")); // the rest stays
 
-        mainWindow()->cbtitoli->setText(QStringLiteral("Nuova unità"));
-        mainWindow()->sbsalva->click();
+        mainWindow()->titleBox()->setText(QStringLiteral("Nuova unità"));
+        mainWindow()->saveButton()->click();
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->count(), 2);
-        QCOMPARE(mainWindow()->cbtitoli->item(1), QStringLiteral("Nuova unità"));
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
+        QCOMPARE(mainWindow()->titleBox()->count(), 2);
+        QCOMPARE(mainWindow()->titleBox()->item(1), QStringLiteral("Nuova unità"));
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
+        QCOMPARE(mainWindow()->titleBox()->text(), QString());
         QCOMPARE(mainWindow()->corrente(), -1);
         Lines fields = sampleFields("Nuova unit\xE0");
         fields[3] = today.toStdString();
@@ -101,10 +101,10 @@ private slots:
         startOn(one + recordBytes(sampleFields("Due"), {"b"}) + three);
         ReportLog log;
         pick(1);
-        mainWindow()->Edit5->setValue(QStringLiteral("5C"));
-        softwareDialog()->rgcpu->setItemIndex(0);
-        softwareDialog()->cbetg->setTicked(true);
-        mainWindow()->sbsalva->click();
+        setField("classe", "5C");
+        setField("processore", "0");
+        setField("tavoletta_grafica", "T");
+        mainWindow()->saveButton()->click();
         QCOMPARE(log.entries.size(), 0);
         Lines fields = sampleFields("Due");
         fields[6] = "5C";
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(readFile("invio.dat"), one + recordBytes(fields, {"b"}) + three);
         QCOMPARE(readFile("temp.tmp"), readFile("invio.dat"));
         QCOMPARE(mainWindow()->corrente(), 1);
-        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->titleBox()->count(), 3);
     }
 
     void loadingAndSavingUnchangedGivesTheSameBytes()
@@ -130,7 +130,7 @@ private slots:
         startOn(catalogue);
         for (int k : {0, 1, 2}) {
             pick(k);
-            mainWindow()->sbsalva->click();
+            mainWindow()->saveButton()->click();
         }
         // Blank narrative lines are never stored: record 0 loses its one.
         QCOMPARE(readFile("invio.dat"), crlf({"", "testa"}) + recordBytes(sampleFields("Uno"), {"a", "b"}) +
@@ -144,13 +144,13 @@ private slots:
                                      [] { std::string s; for (int i = 0; i < 40; ++i) s += "testo "; return s; }();
         startOn(recordBytes(sampleFields("Lunga"), {longLine}));
         pick(0);
-        const QStringList shown = mainWindow()->Memo1->displayedLines();
+        const QStringList shown = mainWindow()->narrativeBox()->displayedLines();
         QVERIFY(shown.size() >= 2);
-        mainWindow()->sbsalva->click();
+        mainWindow()->saveButton()->click();
         const auto r = unitfile::readRecord("invio.dat", 0);
         QCOMPARE(static_cast<qsizetype>(r.unit.narrative.size()), shown.size());
         pick(0);
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), shown);
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), shown);
     }
 
     void aMaskedValueIsStoredAsTheBoxHoldsIt()
@@ -160,7 +160,7 @@ private slots:
         fields[15] = "4_";
         startOn(recordBytes(fields, {}));
         pick(0);
-        mainWindow()->sbsalva->click();
+        mainWindow()->saveButton()->click();
         const auto r = unitfile::readRecord("invio.dat", 0);
         QCOMPARE(r.unit.field(13), std::string("12"));
         QCOMPARE(r.unit.field(14), std::string("4 "));
@@ -173,8 +173,8 @@ private slots:
         startOn(catalogue);
         ReportLog log;
         pick(0);
-        mainWindow()->cbtitoli->setText(QStringLiteral("   "));
-        mainWindow()->sbsalva->click();
+        mainWindow()->titleBox()->setText(QStringLiteral("   "));
+        mainWindow()->saveButton()->click();
         QCOMPARE(readFile("invio.dat"), catalogue);
         QCOMPARE(log.entries.size(), 0);
         QVERIFY(!std::filesystem::exists("temp.tmp"));
@@ -184,9 +184,9 @@ private slots:
     {
         const std::string catalogue = recordBytes(sampleFields("Uno"), {"a"});
         startOn(catalogue);
-        mainWindow()->cbtitoli->setText(QStringLiteral("Da zero"));
-        mainWindow()->sbsalva->click();
-        QCOMPARE(mainWindow()->cbtitoli->count(), 2);
+        mainWindow()->titleBox()->setText(QStringLiteral("Da zero"));
+        mainWindow()->saveButton()->click();
+        QCOMPARE(mainWindow()->titleBox()->count(), 2);
         QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(1), std::string("Da zero"));
     }
 
@@ -197,11 +197,11 @@ private slots:
         const std::string shorter = recordBytes(sampleFields("Uno"), {"a"});
         writeFile("invio.dat", shorter); // changed by another copy meanwhile
         ReportLog log;
-        mainWindow()->sbsalva->click();
+        mainWindow()->saveButton()->click();
         QCOMPARE(readFile("invio.dat"), shorter);
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("non è stato modificato")));
-        QCOMPARE(mainWindow()->cbtitoli->count(), 2); // the list is not rebuilt
+        QCOMPARE(mainWindow()->titleBox()->count(), 2); // the list is not rebuilt
     }
 
     void aWriteFailureIsReportedAndTheListStays()
@@ -211,12 +211,12 @@ private slots:
         std::filesystem::remove("invio.dat");
         std::filesystem::create_directory("invio.dat");
         ReportLog log;
-        mainWindow()->cbtitoli->setText(QStringLiteral("Uno"));
-        mainWindow()->SpeedButton3->click();
-        mainWindow()->cbtitoli->setText(QStringLiteral("Nuova"));
-        mainWindow()->sbsalva->click();
+        mainWindow()->titleBox()->setText(QStringLiteral("Uno"));
+        mainWindow()->newButton()->click();
+        mainWindow()->titleBox()->setText(QStringLiteral("Nuova"));
+        mainWindow()->saveButton()->click();
         QCOMPARE(log.errors(), QStringList{"File access denied."});
-        QCOMPARE(mainWindow()->cbtitoli->count(), 1);
+        QCOMPARE(mainWindow()->titleBox()->count(), 1);
     }
 
     void softwareShowsTheDialogModally()
@@ -225,9 +225,9 @@ private slots:
         bool shown = false;
         whenModalShown([&shown](QWidget *dialog) {
             shown = dialog == softwareDialog();
-            softwareDialog()->SpeedButton2->click();
+            softwareDialog()->closeButton()->click();
         });
-        mainWindow()->SpeedButton1->click();
+        mainWindow()->softwareButton()->click();
         QVERIFY(shown);
         QVERIFY(!softwareDialog()->isVisible());
     }

@@ -127,17 +127,17 @@ private slots:
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
-        QCOMPARE(mainWindow()->cbtitoli->count(), units);
+        QCOMPARE(mainWindow()->titleBox()->count(), units);
 
         int saved = 0;
         for (int k = 0; k < units; ++k) {
-            mainWindow()->cbtitoli->setItemIndex(k);
-            emit mainWindow()->cbtitoli->picked();
+            mainWindow()->titleBox()->setItemIndex(k);
+            emit mainWindow()->titleBox()->picked();
             QCOMPARE(log.entries.size(), 0);
             // A line wider than the box is stored as it is shown, in pieces.
-            if (mainWindow()->Memo1->lineCount() != static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))
+            if (mainWindow()->narrativeBox()->lineCount() != static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))
                 continue;
-            mainWindow()->sbsalva->click();
+            mainWindow()->saveButton()->click();
             QCOMPARE(log.entries.size(), 0);
             QVERIFY2(readFile("invio.dat") == catalogue, qPrintable(QStringLiteral("unit %1 changed").arg(k)));
             ++saved;

@@ -188,10 +188,10 @@ private slots:
         QCOMPARE(window->risultati->currentIndex().row(), 1);
         QTest::keyClick(window->parole, Qt::Key_Return);
         QCOMPARE(mainWindow()->corrente(), 1);
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), 1);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Il giardino delle stagioni"));
-        QCOMPARE(mainWindow()->CBtiphand->text(), QStringLiteral("Non vedente"));
-        QCOMPARE(mainWindow()->megc->value(), QStringLiteral("125"));
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), 1);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Il giardino delle stagioni"));
+        QCOMPARE(fieldBox<ComboBox>("tipologia_handicap")->text(), QStringLiteral("Non vedente"));
+        QCOMPARE(fieldBox<MaskEdit>("giorni_totali")->value(), QStringLiteral("125"));
         QVERIFY(mainWindow()->loadedUnit());
         QVERIFY(log.entries.isEmpty());
         QVERIFY(window->isVisible()); // ready for the next search
@@ -210,17 +210,17 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
         QTRY_COMPARE(mainWindow()->corrente(), 2);
-        const QString title = mainWindow()->cbtitoli->text();
+        const QString title = mainWindow()->titleBox()->text();
         QCOMPARE(title, QStringLiteral("PERCHÉ piove?"));
-        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Niccolò Rossi"));
+        QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Niccolò Rossi"));
 
         // The same unit picked in the title box leaves the window as it is.
         window->close();
         pickWithMouse(0);
         pickWithMouse(2);
         QCOMPARE(mainWindow()->corrente(), 2);
-        QCOMPARE(mainWindow()->cbtitoli->text(), title);
-        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Niccolò Rossi"));
+        QCOMPARE(mainWindow()->titleBox()->text(), title);
+        QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Niccolò Rossi"));
         QVERIFY(log.entries.isEmpty());
     }
 
@@ -264,8 +264,8 @@ private slots:
         QTRY_COMPARE(window->found(), (std::vector<int>{5}));
         QTest::keyClick(window->parole, Qt::Key_Enter);
         QCOMPARE(mainWindow()->corrente(), 5);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("La mongolfiera"));
-        QCOMPARE(mainWindow()->cbtitoli->count(), 6);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("La mongolfiera"));
+        QCOMPARE(mainWindow()->titleBox()->count(), 6);
         QVERIFY(log.entries.isEmpty());
     }
 

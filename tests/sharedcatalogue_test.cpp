@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, shownCode);
         QFETCH(int, corrente);
         startOn({"A", "B", "C"});
-        mainWindow()->Edit1->setValue(QStringLiteral("before"));
+        fieldBox<Edit>("codice_scuola")->setValue(QStringLiteral("before"));
         Lines titles;
         for (const QString &t : now)
             titles.push_back(t.toStdString());
@@ -101,17 +101,17 @@ private slots:
 
         ReportLog log;
         pickWithMouse(picked);
-        QCOMPARE(mainWindow()->cbtitoli->count(), now.size());
+        QCOMPARE(mainWindow()->titleBox()->count(), now.size());
         QCOMPARE(mainWindow()->corrente(), corrente);
         if (shownCode.isEmpty()) {
             QCOMPARE(log.notices().size(), 1);
             QVERIFY(log.notices().first().contains(QStringLiteral("l'elenco dei titoli è stato aggiornato")));
-            QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("before"));
+            QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("before"));
         } else {
             QCOMPARE(log.entries.size(), 0);
-            QCOMPARE(mainWindow()->Edit1->value(), shownCode);
-            QCOMPARE(mainWindow()->cbtitoli->itemIndex(), corrente);
-            QCOMPARE(mainWindow()->cbtitoli->text(), now.at(corrente));
+            QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), shownCode);
+            QCOMPARE(mainWindow()->titleBox()->itemIndex(), corrente);
+            QCOMPARE(mainWindow()->titleBox()->text(), now.at(corrente));
         }
     }
 
@@ -122,24 +122,24 @@ private slots:
         QWidget *focused = mainWindow()->focusWidget();
         // Another copy removes unit A, then udtool adds D.
         anotherCopySaves(catalogueOf({"B", "C"}));
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->cbtitoli->count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->titleBox()->count(), 2, 5000);
         QCOMPARE(mainWindow()->corrente(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("B"));
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("COD-B"));
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), 0);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("B"));
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("COD-B"));
 
         unitfile::Unit d;
         d.fields = sampleFields("D");
         unitfile::writeRecord(-1, "invio.dat", d);
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->cbtitoli->count(), 3, 5000);
-        QCOMPARE(mainWindow()->cbtitoli->item(2), QStringLiteral("D"));
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("B"));
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->titleBox()->count(), 3, 5000);
+        QCOMPARE(mainWindow()->titleBox()->item(2), QStringLiteral("D"));
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("B"));
         QCOMPARE(mainWindow()->corrente(), 0);
         QCOMPARE(mainWindow()->focusWidget(), focused);
 
         // A Save after all this replaces the unit on screen, and no other.
-        mainWindow()->Edit5->setValue(QStringLiteral("5B"));
-        mainWindow()->sbsalva->click();
+        fieldBox<Edit>("classe")->setValue(QStringLiteral("5B"));
+        mainWindow()->saveButton()->click();
         QCOMPARE(storedTitles(), (Lines{"B", "C", "D"}));
         QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("5B"));
         QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(2), std::string("COD-C"));
@@ -152,20 +152,20 @@ private slots:
         // Another copy saves its own version of unit A meanwhile.
         const std::string theirs = unitBytes("A", "LORO") + unitBytes("B", "COD-B");
         anotherCopySaves(theirs);
-        mainWindow()->Edit5->setValue(QStringLiteral("mio"));
+        fieldBox<Edit>("classe")->setValue(QStringLiteral("mio"));
         ReportLog log;
-        mainWindow()->sbsalva->click();
+        mainWindow()->saveButton()->click();
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("non è stato modificato")));
         QCOMPARE(readFile("invio.dat"), theirs);
 
         // Once the unit is opened again, a Save stores it, and a second one too.
         pickWithMouse(0);
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("LORO"));
-        mainWindow()->Edit5->setValue(QStringLiteral("mio"));
-        mainWindow()->sbsalva->click();
-        mainWindow()->cbtitoli->setText(QStringLiteral("A"));
-        mainWindow()->sbsalva->click();
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("LORO"));
+        fieldBox<Edit>("classe")->setValue(QStringLiteral("mio"));
+        mainWindow()->saveButton()->click();
+        mainWindow()->titleBox()->setText(QStringLiteral("A"));
+        mainWindow()->saveButton()->click();
         QCOMPARE(log.notices().size(), 1);
         QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("mio"));
         QCOMPARE(storedTitles(), (Lines{"A", "B"}));
@@ -184,7 +184,7 @@ private slots:
         }
         windows = std::make_unique<ProgramWindows>();
         QVERIFY(windows->start());
-        QCOMPARE(mainWindow()->cbtitoli->count(), 2);
+        QCOMPARE(mainWindow()->titleBox()->count(), 2);
         QCOMPARE(readFile("invio.dat"), whole);
         QVERIFY(!std::filesystem::exists("invio.dat.rollback"));
     }

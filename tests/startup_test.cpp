@@ -192,7 +192,7 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->titleBox()->count(), 3);
     }
 
     void aWrongArgumentIsRefused_data()
@@ -260,7 +260,7 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
-        QVERIFY(mainWindow()->cbtitoli->count() > 0);
+        QVERIFY(mainWindow()->titleBox()->count() > 0);
         QVERIFY(mainWindow()->isVisible());
     }
 
@@ -323,20 +323,20 @@ private slots:
         writeCatalogueFolder();
         ReportLog log;
         ProgramWindows windows;
-        mainWindow()->CBarea->setText(QStringLiteral("kept"));
+        fieldBox<ComboBox>("area")->setText(QStringLiteral("kept"));
         QVERIFY(windows.start());
         QVERIFY(mainWindow()->isVisible());
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
-        QCOMPARE(mainWindow()->cbtitoli->item(2), QStringLiteral("Tre"));
-        QCOMPARE(mainWindow()->cbtitoli->text(), QString());
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), -1);
-        for (ComboBox *box : {mainWindow()->CBtiphand, mainWindow()->CBarea, mainWindow()->CBabilita, mainWindow()->CBspazi, mainWindow()->CBstrum,
-                              mainWindow()->CBmodalita})
+        QCOMPARE(mainWindow()->titleBox()->count(), 3);
+        QCOMPARE(mainWindow()->titleBox()->item(2), QStringLiteral("Tre"));
+        QCOMPARE(mainWindow()->titleBox()->text(), QString());
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
+        for (ComboBox *box : {fieldBox<ComboBox>("tipologia_handicap"), fieldBox<ComboBox>("area"), fieldBox<ComboBox>("abilita"), fieldBox<ComboBox>("spazio"), fieldBox<ComboBox>("strumenti"),
+                              fieldBox<ComboBox>("modalita")})
             QCOMPARE(box->count(), 0);
-        QCOMPARE(mainWindow()->CBarea->text(), QStringLiteral("kept"));
-        QCOMPARE(QApplication::focusWidget(), mainWindow()->cbtitoli);
-        QCOMPARE(readmeDialog()->Memo1->displayedLines(), QStringList({"Istruzioni", "", "  rientrata"}));
+        QCOMPARE(fieldBox<ComboBox>("area")->text(), QStringLiteral("kept"));
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
+        QCOMPARE(readmeDialog()->textBox()->displayedLines(), QStringList({"Istruzioni", "", "  rientrata"}));
         QCOMPARE(mainWindow()->corrente(), -1);
         // Centred on the screen.
         const QPoint screenCentre = mainWindow()->screen()->availableGeometry().center();
@@ -349,14 +349,14 @@ private slots:
         writeCatalogueFolder();
         ProgramWindows windows;
         QVERIFY(windows.start());
-        mainWindow()->cbtitoli->setItemIndex(1);
+        mainWindow()->titleBox()->setItemIndex(1);
         whenModalShown([](QWidget *dialog) { dialog->close(); });
-        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_L, Qt::AltModifier);
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_L, Qt::AltModifier);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         mainWindow()->activateWindow();
         QTRY_VERIFY(mainWindow()->isActiveWindow());
-        QCOMPARE(mainWindow()->cbtitoli->itemIndex(), 1);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Due"));
+        QCOMPARE(mainWindow()->titleBox()->itemIndex(), 1);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Due"));
     }
 
     void missingFilesAreNamedAndTheProgramEnds_data()
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(message.contains(QStringLiteral("mancano questi file")), inTheirPlace.isEmpty());
         QCOMPARE(message.contains(QStringLiteral("non sono file normali")), !inTheirPlace.isEmpty());
         QVERIFY(!mainWindow()->isVisible());
-        QCOMPARE(mainWindow()->cbtitoli->count(), titles);
+        QCOMPARE(mainWindow()->titleBox()->count(), titles);
     }
 
     void aFileCountsWhateverItsTimeStampAndADirectoryDoesNot()
@@ -437,10 +437,10 @@ private slots:
         QCOMPARE(log.notices(), QStringList());
         QCOMPARE(log.errors(), QStringList{"I/O error 30."});
         QVERIFY(mainWindow()->isVisible());
-        QCOMPARE(mainWindow()->cbtitoli->count(), 0);
-        QCOMPARE(mainWindow()->CBtiphand->count(), 0);
-        QCOMPARE(mainWindow()->CBarea->count(), 16);
-        QCOMPARE(mainWindow()->CBabilita->count(), 34);
+        QCOMPARE(mainWindow()->titleBox()->count(), 0);
+        QCOMPARE(fieldBox<ComboBox>("tipologia_handicap")->count(), 0);
+        QCOMPARE(fieldBox<ComboBox>("area")->count(), 16);
+        QCOMPARE(fieldBox<ComboBox>("abilita")->count(), 34);
     }
 #endif
 
@@ -454,7 +454,7 @@ private slots:
         ProgramWindows windows;
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
-        QCOMPARE(mainWindow()->cbtitoli->count(), 3);
+        QCOMPARE(mainWindow()->titleBox()->count(), 3);
         QVERIFY(mainWindow()->isVisible());
     }
 
@@ -478,25 +478,25 @@ private slots:
         writeFile("leggimi.txt", std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         ProgramWindows windows;
         QVERIFY(windows.start());
-        QVERIFY(!readmeDialog()->Memo1->isReadOnly());
+        QVERIFY(!readmeDialog()->textBox()->isReadOnly());
         bool shown = false;
         whenModalShown([&shown](QWidget *dialog) {
-            shown = dialog == readmeDialog() && readmeDialog()->Memo1->isReadOnly() && readmeDialog()->Memo1->hasFocus();
+            shown = dialog == readmeDialog() && readmeDialog()->textBox()->isReadOnly() && readmeDialog()->textBox()->hasFocus();
             dialog->close();
         });
-        QTest::mouseClick(mainWindow()->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->readmeButton(), Qt::LeftButton);
         QVERIFY(shown);
-        QTEST(readmeDialog()->Memo1->displayedLines(), "lines");
+        QTEST(readmeDialog()->textBox()->displayedLines(), "lines");
         QCOMPARE(readmeDialog()->result(), int(QDialog::Rejected));
-        QVERIFY(readmeDialog()->Memo1->isReadOnly());
+        QVERIFY(readmeDialog()->textBox()->isReadOnly());
     }
 
     void readmeWrapsAndScrollsOnlyVertically()
     {
         ProgramWindows windows;
-        readmeDialog()->Memo1->setLines({QStringLiteral("parola ").repeated(200)});
-        QVERIFY(readmeDialog()->Memo1->lineCount() > 5);
-        QCOMPARE(readmeDialog()->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        readmeDialog()->textBox()->setLines({QStringLiteral("parola ").repeated(200)});
+        QVERIFY(readmeDialog()->textBox()->lineCount() > 5);
+        QCOMPARE(readmeDialog()->textBox()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(readmeDialog()->windowTitle(),
                  QStringLiteral("Orbelo                       Istruzioni per l'uso del programma"));
     }
@@ -517,14 +517,14 @@ private slots:
             firstPlace = dialog->pos();
             dialog->close();
         });
-        mainWindow()->SpeedButton4->click();
+        mainWindow()->readmeButton()->click();
         QVERIFY(stayedOpen);
         QPoint secondPlace;
         whenModalShown([&](QWidget *dialog) {
             secondPlace = dialog->pos();
             dialog->close();
         });
-        mainWindow()->SpeedButton4->click();
+        mainWindow()->readmeButton()->click();
         QCOMPARE(secondPlace, firstPlace);
     }
 
@@ -534,19 +534,19 @@ private slots:
     {
         ProgramWindows windows;
         QCOMPARE(softwareDialog()->windowTitle(), QStringLiteral("Dati software"));
-        QCOMPARE(softwareDialog()->rgaut->itemIndex(), 1);
-        QCOMPARE(softwareDialog()->rgram->itemIndex(), 2);
-        QCOMPARE(softwareDialog()->rgcpu->itemIndex(), 2);
-        QCOMPARE(softwareDialog()->rgos->itemIndex(), 2);
-        QCOMPARE(softwareDialog()->rglin->itemIndex(), 0);
-        QCOMPARE(softwareDialog()->rgcat->itemIndex(), 0);
-        QCOMPARE(softwareDialog()->rgsup->itemIndex(), 2);
-        QCOMPARE(softwareDialog()->rgos->title(), QStringLiteral("Sistema ooperativo"));
-        QCOMPARE(softwareDialog()->rgram->count(), 5);
-        QVERIFY(!softwareDialog()->cbedd->ticked());
-        QVERIFY(!softwareDialog()->nome->isReadOnly());
-        QCOMPARE(softwareDialog()->costo->geometry(), QRect(408, 32, 121, 21));
-        QCOMPARE(softwareDialog()->SpeedButton2->geometry(), QRect(456, 72, 73, 25));
+        QCOMPARE(fieldBox<RadioGroup>("autoprodotto")->itemIndex(), 1);
+        QCOMPARE(fieldBox<RadioGroup>("memoria_ram")->itemIndex(), 2);
+        QCOMPARE(fieldBox<RadioGroup>("processore")->itemIndex(), 2);
+        QCOMPARE(fieldBox<RadioGroup>("sistema_operativo")->itemIndex(), 2);
+        QCOMPARE(fieldBox<RadioGroup>("lingua")->itemIndex(), 0);
+        QCOMPARE(fieldBox<RadioGroup>("categoria")->itemIndex(), 0);
+        QCOMPARE(fieldBox<RadioGroup>("supporto")->itemIndex(), 2);
+        QCOMPARE(fieldBox<RadioGroup>("sistema_operativo")->title(), QStringLiteral("Sistema ooperativo"));
+        QCOMPARE(fieldBox<RadioGroup>("memoria_ram")->count(), 5);
+        QVERIFY(!fieldBox<CheckBox>("dispositivi_motori")->ticked());
+        QVERIFY(!fieldBox<Edit>("nome_prodotto")->isReadOnly());
+        QCOMPARE(fieldBox<Edit>("costo")->geometry(), QRect(408, 32, 121, 21));
+        QCOMPARE(softwareDialog()->closeButton()->geometry(), QRect(456, 72, 73, 25));
         for (QWidget *child : softwareDialog()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY2(softwareDialog()->rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
@@ -560,27 +560,27 @@ private slots:
         QWidget *focusAtFirst = nullptr;
         whenModalShown([&](QWidget *dialog) {
             focusAtFirst = QApplication::focusWidget();
-            softwareDialog()->rgcpu->button(0)->click(); // "386"
-            softwareDialog()->autore->setFocus();
+            fieldBox<RadioGroup>("processore")->button(0)->click(); // "386"
+            fieldBox<Edit>("autore")->setFocus();
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QTest::keyClick(softwareDialog()->autore, Qt::Key_R, Qt::AltModifier);
+            QTest::keyClick(fieldBox<Edit>("autore"), Qt::Key_R, Qt::AltModifier);
         });
         QCOMPARE(softwareDialog()->exec(), int(QDialog::Rejected));
-        QCOMPARE(focusAtFirst, softwareDialog()->nome);
-        QCOMPARE(softwareDialog()->autore->value(), QString());
+        QCOMPARE(focusAtFirst, fieldBox<Edit>("nome_prodotto"));
+        QCOMPARE(fieldBox<Edit>("autore")->value(), QString());
         QWidget *focusAgain = nullptr;
         int cpu = -2;
         whenModalShown([&](QWidget *dialog) {
             focusAgain = QApplication::focusWidget();
-            cpu = softwareDialog()->rgcpu->itemIndex();
-            softwareDialog()->cbess->setFocus();
-            QTest::keyClick(softwareDialog()->cbess, Qt::Key_R); // R alone on a check box
+            cpu = fieldBox<RadioGroup>("processore")->itemIndex();
+            fieldBox<CheckBox>("scheda_audio")->setFocus();
+            QTest::keyClick(fieldBox<CheckBox>("scheda_audio"), Qt::Key_R); // R alone on a check box
             if (dialog->isVisible())
                 dialog->close();
         });
         softwareDialog()->exec();
         QCOMPARE(cpu, 0);
-        QCOMPARE(focusAgain, softwareDialog()->autore);
+        QCOMPARE(focusAgain, fieldBox<Edit>("autore"));
         QVERIFY(!softwareDialog()->isVisible());
     }
 };

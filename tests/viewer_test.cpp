@@ -69,45 +69,45 @@ private slots:
         ReportLog log;
         pick(2);
         QCOMPARE(mainWindow()->corrente(), 2);
-        QCOMPARE(mainWindow()->cbtitoli->text(), QStringLiteral("Due"));
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("  BOEE  "));
-        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Anna Bianchi"));
-        QCOMPARE(mainWindow()->CBtiphand->text(), QStringLiteral("Motorio"));
-        QCOMPARE(mainWindow()->CBabilita->text(), QStringLiteral("Lettura della parola"));
-        QCOMPARE(mainWindow()->mesgh->value(), QStringLiteral("12"));
-        QCOMPARE(mainWindow()->megc->value(), QStringLiteral(" 20"));
-        QCOMPARE(mainWindow()->metl->value(), QStringLiteral("1234"));
-        QCOMPARE(mainWindow()->lavoro->value(), QStringLiteral("Cartellone"));
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList({"prima riga", "", "  terza riga"}));
-        QCOMPARE(softwareDialog()->nome->value(), QStringLiteral("Gioca"));
-        QCOMPARE(softwareDialog()->rgaut->itemIndex(), 0);
-        QCOMPARE(softwareDialog()->rgram->itemIndex(), 4);
-        QCOMPARE(softwareDialog()->rglin->itemIndex(), 0);
-        QVERIFY(!softwareDialog()->cbess->ticked());
-        QVERIFY(softwareDialog()->cbesv->ticked());
-        QVERIFY(softwareDialog()->cbemc->ticked());
-        QCOMPARE(softwareDialog()->indirizzo->value(), QStringLiteral("Via Po 3"));
-        QCOMPARE(softwareDialog()->costo->value(), QStringLiteral("L. 90.000"));
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Due"));
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("  BOEE  "));
+        QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Anna Bianchi"));
+        QCOMPARE(fieldBox<ComboBox>("tipologia_handicap")->text(), QStringLiteral("Motorio"));
+        QCOMPARE(fieldBox<ComboBox>("abilita")->text(), QStringLiteral("Lettura della parola"));
+        QCOMPARE(fieldBox<MaskEdit>("giornaliera_ore")->value(), QStringLiteral("12"));
+        QCOMPARE(fieldBox<MaskEdit>("giorni_totali")->value(), QStringLiteral(" 20"));
+        QCOMPARE(fieldBox<MaskEdit>("ore_totali")->value(), QStringLiteral("1234"));
+        QCOMPARE(fieldBox<Edit>("lavoro")->value(), QStringLiteral("Cartellone"));
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList({"prima riga", "", "  terza riga"}));
+        QCOMPARE(fieldBox<Edit>("nome_prodotto")->value(), QStringLiteral("Gioca"));
+        QCOMPARE(fieldBox<RadioGroup>("autoprodotto")->itemIndex(), 0);
+        QCOMPARE(fieldBox<RadioGroup>("memoria_ram")->itemIndex(), 4);
+        QCOMPARE(fieldBox<RadioGroup>("lingua")->itemIndex(), 0);
+        QVERIFY(!fieldBox<CheckBox>("scheda_audio")->ticked());
+        QVERIFY(fieldBox<CheckBox>("sintesi_vocale")->ticked());
+        QVERIFY(fieldBox<CheckBox>("microfono")->ticked());
+        QCOMPARE(fieldBox<Edit>("indirizzo")->value(), QStringLiteral("Via Po 3"));
+        QCOMPARE(fieldBox<Edit>("costo")->value(), QStringLiteral("L. 90.000"));
         QVERIFY(!softwareDialog()->isVisible());
         QCOMPARE(log.entries.size(), 0);
 
         pick(0);
         QCOMPARE(mainWindow()->corrente(), 0);
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("RMEE00000A"));
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"narrazione zero"});
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("RMEE00000A"));
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"narrazione zero"});
     }
 
     void arrowKeysOnTheTitleBoxShowEachUnit()
     {
         startOn(recordBytes(fieldsWith("A", {{5, "Primo"}}), {}) + recordBytes(fieldsWith("B", {{5, "Secondo"}}), {}));
-        mainWindow()->cbtitoli->setFocus();
-        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_Down);
+        mainWindow()->titleBox()->setFocus();
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_Down);
         QCOMPARE(mainWindow()->corrente(), 0);
-        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Primo"));
-        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_Down);
+        QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Primo"));
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_Down);
         QCOMPARE(mainWindow()->corrente(), 1);
-        QCOMPARE(mainWindow()->Edit4->value(), QStringLiteral("Secondo"));
-        QCOMPARE(QApplication::focusWidget(), mainWindow()->cbtitoli);
+        QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Secondo"));
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
     }
 
     void fieldLinesAreAppliedAsTheirEncodingSays_data()
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QVariant, shown);
         startOn(recordBytes(fieldsWith("X", {{position, line.toStdString()}}), {}));
         ReportLog log;
-        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->titleBox()->setItemIndex(0);
         mainWindow()->showPickedUnit();
         QCOMPARE(log.entries.size(), 0);
         QWidget *w = mainWindow()->findChild<QWidget *>(control);
@@ -162,20 +162,20 @@ private slots:
     void theDailyMinutesComeFromTheirSecondLine()
     {
         startOn(recordBytes(fieldsWith("X", {{14, "10"}, {15, " 3"}, {16, "45"}}), {}));
-        mainWindow()->messm->setValue(QStringLiteral("99"));
-        mainWindow()->cbtitoli->setItemIndex(0);
+        child<MaskEdit>(mainWindow(), "messm")->setValue(QStringLiteral("99"));
+        mainWindow()->titleBox()->setItemIndex(0);
         mainWindow()->showPickedUnit();
-        QCOMPARE(mainWindow()->mesgm->value(), QStringLiteral("45"));
-        QCOMPARE(mainWindow()->messh->value(), QStringLiteral(" 3"));
-        QCOMPARE(mainWindow()->messm->value(), QStringLiteral("99"));
+        QCOMPARE(fieldBox<MaskEdit>("giornaliera_minuti")->value(), QStringLiteral("45"));
+        QCOMPARE(fieldBox<MaskEdit>("settimanale_ore")->value(), QStringLiteral(" 3"));
+        QCOMPARE(child<MaskEdit>(mainWindow(), "messm")->value(), QStringLiteral("99"));
     }
 
     void theNarrativeEndsAtTheBareTerminatorOnly()
     {
         startOn(recordBytes(sampleFields("A"), {"uno", "  \xA7  ", "due"}) + recordBytes(sampleFields("B"), {"b"}));
-        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->titleBox()->setItemIndex(0);
         mainWindow()->showPickedUnit();
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList({"uno", "due"}));
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList({"uno", "due"}));
     }
 
     void aMissingTerminatorPullsTheNextRecordIn()
@@ -183,9 +183,9 @@ private slots:
         std::string first = recordBytes(sampleFields("A"), {"a"});
         first.resize(first.size() - 3);
         startOn(first + recordBytes(sampleFields("B"), {"b"}));
-        mainWindow()->cbtitoli->setItemIndex(0);
+        mainWindow()->titleBox()->setItemIndex(0);
         mainWindow()->showPickedUnit();
-        const QStringList lines = mainWindow()->Memo1->displayedLines();
+        const QStringList lines = mainWindow()->narrativeBox()->displayedLines();
         QCOMPARE(lines.size(), 46);
         QCOMPARE(lines.at(1), QString::fromUtf8("ç"));
         QCOMPARE(lines.at(2), QStringLiteral("B"));
@@ -209,28 +209,28 @@ private slots:
         QFETCH(QByteArray, line);
         startOn(recordBytes(fieldsWith("X", {{22, "Nuovo nome"}, {23, line.toStdString()}, {24, "Nuovo autore"}}),
                             {"n"}));
-        softwareDialog()->autore->setValue(QStringLiteral("prima"));
-        softwareDialog()->cbest->setTicked(true);
-        softwareDialog()->rgsup->setItemIndex(1);
-        mainWindow()->Memo1->setLines({QStringLiteral("vecchia")});
+        fieldBox<Edit>("autore")->setValue(QStringLiteral("prima"));
+        fieldBox<CheckBox>("stampante")->setTicked(true);
+        fieldBox<RadioGroup>("supporto")->setItemIndex(1);
+        mainWindow()->narrativeBox()->setLines({QStringLiteral("vecchia")});
         ReportLog log;
         pick(0);
         QCOMPARE(log.errors(),
                  QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(line))});
         QCOMPARE(mainWindow()->corrente(), 0);
-        QCOMPARE(softwareDialog()->nome->value(), QStringLiteral("Nuovo nome"));   // before: applied
-        QCOMPARE(softwareDialog()->autore->value(), QStringLiteral("prima"));      // after: untouched
-        QVERIFY(!softwareDialog()->cbest->ticked());                              // the reset came first
-        QCOMPARE(softwareDialog()->rgsup->itemIndex(), 0);
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"vecchia"});
+        QCOMPARE(fieldBox<Edit>("nome_prodotto")->value(), QStringLiteral("Nuovo nome"));   // before: applied
+        QCOMPARE(fieldBox<Edit>("autore")->value(), QStringLiteral("prima"));      // after: untouched
+        QVERIFY(!fieldBox<CheckBox>("stampante")->ticked());                              // the reset came first
+        QCOMPARE(fieldBox<RadioGroup>("supporto")->itemIndex(), 0);
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"vecchia"});
     }
 
     void aRecordNoLongerInTheFileChangesNothing()
     {
         startOn(recordBytes(sampleFields("A"), {"a"}) + recordBytes(sampleFields("B"), {"b"}));
         pick(0);
-        softwareDialog()->cbess->setTicked(true);
-        mainWindow()->Edit1->setValue(QStringLiteral("shown"));
+        fieldBox<CheckBox>("scheda_audio")->setTicked(true);
+        fieldBox<Edit>("codice_scuola")->setValue(QStringLiteral("shown"));
         // Another copy of the program rewrote the catalogue meanwhile.
         writeFile("invio.dat", recordBytes(sampleFields("A"), {"a"}));
         ReportLog log;
@@ -238,10 +238,10 @@ private slots:
         QCOMPARE(log.errors(), QStringList());
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("è stato cambiato da un'altra copia")));
-        QCOMPARE(mainWindow()->cbtitoli->count(), 1); // the list was brought up to date
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("shown"));
-        QVERIFY(softwareDialog()->cbess->ticked());
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList{"a"});
+        QCOMPARE(mainWindow()->titleBox()->count(), 1); // the list was brought up to date
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("shown"));
+        QVERIFY(fieldBox<CheckBox>("scheda_audio")->ticked());
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"a"});
     }
 
     void anIncompleteRecordIsShownAsFarAsItGoes()
@@ -250,8 +250,8 @@ private slots:
         startOn(bytes.substr(0, bytes.size() - 3));
         ReportLog log;
         pick(0);
-        QCOMPARE(mainWindow()->Edit1->value(), QStringLiteral("CODICE"));
-        QCOMPARE(mainWindow()->Memo1->displayedLines(), QStringList({"riga uno", "riga due"}));
+        QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("CODICE"));
+        QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList({"riga uno", "riga due"}));
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("incompleta")));
         QCOMPARE(log.errors(), QStringList());
@@ -274,15 +274,15 @@ private slots:
         windows = std::make_unique<ProgramWindows>();
         ReportLog log;
         QVERIFY(windows->start());
-        QCOMPARE(mainWindow()->cbtitoli->count(), 9);
-        for (int k = 0; k < mainWindow()->cbtitoli->count(); ++k) {
+        QCOMPARE(mainWindow()->titleBox()->count(), 9);
+        for (int k = 0; k < mainWindow()->titleBox()->count(); ++k) {
             pick(k);
-            QCOMPARE(mainWindow()->cbtitoli->text(), mainWindow()->cbtitoli->item(k));
-            QVERIFY(mainWindow()->Memo1->lineCount() >= 2);
-            QVERIFY(!softwareDialog()->nome->value().isEmpty());
+            QCOMPARE(mainWindow()->titleBox()->text(), mainWindow()->titleBox()->item(k));
+            QVERIFY(mainWindow()->narrativeBox()->lineCount() >= 2);
+            QVERIFY(!fieldBox<Edit>("nome_prodotto")->value().isEmpty());
         }
         QCOMPARE(log.entries.size(), 0);
-        QVERIFY(!readmeDialog()->Memo1->displayedLines().isEmpty());
+        QVERIFY(!readmeDialog()->textBox()->displayedLines().isEmpty());
     }
 
     // ---- the other viewing commands --------------------------------------
@@ -290,11 +290,11 @@ private slots:
     void timingBoxesAlwaysEndUnticked()
     {
         startOn(recordBytes(sampleFields("A"), {}));
-        for (CheckBox *box : {mainWindow()->CheckBox5, mainWindow()->CheckBox6, mainWindow()->CheckBox7}) {
+        for (CheckBox *box : {mainWindow()->timingBox(0), mainWindow()->timingBox(1), mainWindow()->timingBox(2)}) {
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 7, box->height() / 2));
-            QVERIFY(!mainWindow()->CheckBox5->ticked());
-            QVERIFY(!mainWindow()->CheckBox6->ticked());
-            QVERIFY(!mainWindow()->CheckBox7->ticked());
+            QVERIFY(!mainWindow()->timingBox(0)->ticked());
+            QVERIFY(!mainWindow()->timingBox(1)->ticked());
+            QVERIFY(!mainWindow()->timingBox(2)->ticked());
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Space);
             QVERIFY(!box->ticked());
@@ -304,8 +304,8 @@ private slots:
     void readmeOpensFromAnywhereWithAltL()
     {
         startOn(recordBytes(sampleFields("A"), {}));
-        for (QWidget *focus : {static_cast<QWidget *>(mainWindow()->Edit1), static_cast<QWidget *>(mainWindow()->CheckBox6),
-                               static_cast<QWidget *>(mainWindow()->Memo1), static_cast<QWidget *>(mainWindow()->cbtitoli)}) {
+        for (QWidget *focus : {static_cast<QWidget *>(fieldBox<Edit>("codice_scuola")), static_cast<QWidget *>(mainWindow()->timingBox(1)),
+                               static_cast<QWidget *>(mainWindow()->narrativeBox()), static_cast<QWidget *>(mainWindow()->titleBox())}) {
             focus->setFocus();
             bool opened = false;
             whenModalShown([&opened](QWidget *dialog) {
@@ -318,13 +318,13 @@ private slots:
             QTRY_VERIFY(mainWindow()->isActiveWindow());
         }
         // The bare letter works where no text is typed.
-        mainWindow()->CheckBox5->setFocus();
+        mainWindow()->timingBox(0)->setFocus();
         bool opened = false;
         whenModalShown([&opened](QWidget *dialog) {
             opened = true;
             dialog->close();
         });
-        QTest::keyClick(mainWindow()->CheckBox5, Qt::Key_L);
+        QTest::keyClick(mainWindow()->timingBox(0), Qt::Key_L);
         QVERIFY(opened);
     }
 
@@ -333,8 +333,8 @@ private slots:
         const std::string catalogue = recordBytes(sampleFields("A"), {"a"});
         startOn(catalogue);
         pick(0);
-        mainWindow()->cbtitoli->setFocus();
-        QTest::keyClick(mainWindow()->cbtitoli, Qt::Key_E, Qt::AltModifier);
+        mainWindow()->titleBox()->setFocus();
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_E, Qt::AltModifier);
         QVERIFY(!mainWindow()->isVisible());
         QCOMPARE(readFile("invio.dat"), catalogue);
         QVERIFY(!std::filesystem::exists("temp.tmp"));
