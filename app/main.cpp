@@ -53,11 +53,12 @@ int main(int argc, char *argv[])
 
     // Qt has taken its own options out of the arguments by now.
     int status = 0;
-    if (!startup::enterCatalogueFolder(QCoreApplication::arguments().mid(1), status))
+    QString folder;
+    if (!startup::findCatalogueFolder(QCoreApplication::arguments().mid(1), folder, status))
         return status;
 
     // The windows are created once, in this order, and live until the end.
-    MainWindow mainWindow;
+    MainWindow mainWindow(folder);
     mainWindow.show();
     mainWindow.activateWindow();
     return app.exec();

@@ -150,7 +150,7 @@ QString lastFolderKey()
     return QStringLiteral("cartellaCatalogo");
 }
 
-bool enterCatalogueFolder(const QStringList &arguments, int &status)
+bool findCatalogueFolder(const QStringList &arguments, QString &found, int &status)
 {
     status = 0;
     QString folder;
@@ -194,12 +194,16 @@ bool enterCatalogueFolder(const QStringList &arguments, int &status)
             return false;
     }
 
-    if (!QDir::setCurrent(folder)) {
+    // A folder without the right to open its files is refused here, once,
+    // rather than at every file the windows open.
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isExecutable()) {
         return refuse(QStringLiteral("non si può entrare nella cartella «%1».").arg(QDir::toNativeSeparators(folder)),
                       status);
     }
-    if (holdsCatalogue(QStringLiteral(".")))
-        QSettings(kSettingsName, kSettingsName).setValue(lastFolderKey(), QDir::currentPath());
+    found = info.canonicalFilePath();
+    if (holdsCatalogue(found))
+        QSettings(kSettingsName, kSettingsName).setValue(lastFolderKey(), found);
     return true;
 }
 

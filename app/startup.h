@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What the program does before its windows exist: the display it needs, and
-// the catalogue folder it works in, since every file is found there by name.
+// the catalogue folder it shows, where every data file is found by name.
 namespace startup {
 
 // Exit statuses besides 0 (a normal end, a cancelled chooser included).
@@ -29,11 +29,12 @@ bool holdsCatalogue(const QString &folder);
 // The settings key of the last catalogue folder used.
 QString lastFolderKey();
 
-// Makes the catalogue's folder the current folder: the folder or invio.dat
+// Finds the catalogue's folder, as a full path: the folder or invio.dat
 // named by the one argument; else the current folder when it holds the
 // catalogue; else a folder the user picks in a chooser that opens at the
-// folder last used. Returns false when the program is to end instead, with
-// its exit status in status (0 when the user cancelled the chooser).
-bool enterCatalogueFolder(const QStringList &arguments, int &status);
+// folder last used. The current folder stays as it is. Returns false when
+// the program is to end instead, with its exit status in status (0 when the
+// user cancelled the chooser).
+bool findCatalogueFolder(const QStringList &arguments, QString &folder, int &status);
 
 } // namespace startup

@@ -24,7 +24,8 @@
 #include <QShortcut>
 #include <QTimer>
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(const QString &catalogueFolder, QWidget *parent)
+    : QWidget(parent), m_catalogue(catalogueFolder.toStdString())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));

@@ -27,7 +27,8 @@ class SpeedButton;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // Shows the catalogue of that folder; "." is the current folder.
+    explicit MainWindow(const QString &catalogueFolder = QStringLiteral("."), QWidget *parent = nullptr);
 
     SoftwareDialog *softwareDialog() const { return m_software; }
     ReadmeDialog *readmeDialog() const { return m_readme; }

@@ -26,25 +26,26 @@ struct AbsentFiles {
     bool any() const { return !missing.isEmpty() || !notPlain.isEmpty(); }
 };
 
-AbsentFiles absentFiles()
+AbsentFiles absentFiles(const unitfile::Catalogue &catalogue)
 {
     AbsentFiles absent;
     for (const char *name : unitfile::kRequiredFiles) {
-        if (unitfile::fileExists(name))
+        const std::string path = catalogue.pathOf(name);
+        if (unitfile::fileExists(path))
             continue;
         std::error_code ec;
-        const bool there = std::filesystem::exists(unitfile::pathFromUtf8(unitfile::resolveFileName(name)), ec);
+        const bool there = std::filesystem::exists(unitfile::pathFromUtf8(path), ec);
         (there ? absent.notPlain : absent.missing).append(QString::fromLatin1(name));
     }
     return absent;
 }
 
-void loadReadme(Memo *memo)
+void loadReadme(Memo *memo, const std::string &path)
 {
     memo->clearLines();
     QStringList lines;
     try {
-        unitfile::LineReader reader(unitfile::kReadmeFileName);
+        unitfile::LineReader reader(path);
         while (!reader.atEnd())
             lines.append(fromAnsi(reader.readLine()));
     } catch (...) {
@@ -59,10 +60,10 @@ void loadReadme(Memo *memo)
 void MainWindow::loadCatalogueFolder()
 {
     m_titleBox->setFocus();
-    const AbsentFiles absent = absentFiles();
+    const AbsentFiles absent = absentFiles(m_catalogue);
     try {
         field<ComboBox>("tipologia_handicap")->clearList();
-        loadReadme(m_readme->textBox());
+        loadReadme(m_readme->textBox(), m_catalogue.pathOf(unitfile::kReadmeFileName));
         for (const char *key : {"spazio", "strumenti", "area", "abilita", "modalita"})
             field<ComboBox>(key)->clearList();
         loadTitles();
@@ -83,7 +84,7 @@ void MainWindow::loadCatalogueFolder()
         errorreport::tell(tr("Il programma non può funzionare: nella cartella\n%1\n%2"
                              "Avviare il programma nella cartella che contiene il catalogo. "
                              "Il programma ora si chiude.")
-                              .arg(QDir::toNativeSeparators(QDir::currentPath()), lists));
+                              .arg(QDir::toNativeSeparators(QDir(QString::fromStdString(m_catalogue.folder())).absolutePath()), lists));
         close();
     }
 }

@@ -16,7 +16,10 @@
 // softwareDialog() and readmeDialog().
 class ProgramWindows {
 public:
-    ProgramWindows() : m_main(new MainWindow) { running() = m_main; }
+    explicit ProgramWindows(const QString &folder = QStringLiteral(".")) : m_main(new MainWindow(folder))
+    {
+        running() = m_main;
+    }
     ~ProgramWindows()
     {
         running() = nullptr;

@@ -183,16 +183,28 @@ private slots:
             QDir::setCurrent(QString::fromStdString(dir.path().string()));
             ReportLog log;
             int status = -1;
-            QVERIFY(startup::enterCatalogueFolder({given}, status));
-            QCOMPARE(QDir::current().canonicalPath(), expected);
+            QString folder;
+            QVERIFY(startup::findCatalogueFolder({given}, folder, status));
+            QCOMPARE(folder, expected);
+            // The program works on the folder from where it was started.
+            QCOMPARE(QDir::current().canonicalPath(), absolute(QStringLiteral(".")));
             QCOMPARE(log.entries.size(), 0);
-            QCOMPARE(lastFolder(), QDir::currentPath());
+            QCOMPARE(lastFolder(), folder);
         }
         ReportLog log;
-        ProgramWindows windows;
+        ProgramWindows windows(expected);
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
         QCOMPARE(mainWindow()->titleBox()->count(), 3);
+        // The readme is the folder's, and a save lands in the folder's catalogue.
+        QVERIFY(!readmeDialog()->textBox()->document()->isEmpty());
+        const std::string before = readFile("cat/" + catalogueName.toStdString());
+        mainWindow()->titleBox()->setText(QStringLiteral("Nuova"));
+        mainWindow()->save();
+        QCOMPARE(log.entries.size(), 0);
+        QCOMPARE(mainWindow()->titleBox()->count(), 4);
+        QVERIFY(readFile("cat/" + catalogueName.toStdString()).size() > before.size());
+        QVERIFY(!std::filesystem::exists("invio.dat"));
     }
 
     void aWrongArgumentIsRefused_data()
@@ -216,12 +228,13 @@ private slots:
         const QString here = QDir::currentPath();
         ReportLog log;
         int status = -1;
-        QVERIFY(!startup::enterCatalogueFolder(arguments, status));
+        QString folder;
+        QVERIFY(!startup::findCatalogueFolder(arguments, folder, status));
         QCOMPARE(status, startup::kBadCommandLine);
         QCOMPARE(log.notices().size(), 1);
         QVERIFY2(log.notices().first().contains(named), qPrintable(log.notices().first()));
         QCOMPARE(lastFolder(), QStringLiteral("/prima"));
-        // The program has not moved into the folder: nothing was opened.
+        QCOMPARE(folder, QString());
         QCOMPARE(QDir::currentPath(), here);
     }
 
@@ -232,10 +245,11 @@ private slots:
         std::filesystem::rename("invio.dat", "Invio.Dat");
         ChooserAnswers answers({QString()});
         int status = -1;
-        QVERIFY(startup::enterCatalogueFolder({}, status));
+        QString folder;
+        QVERIFY(startup::findCatalogueFolder({}, folder, status));
         QCOMPARE(answers.openedAt, QStringList());
-        QCOMPARE(QDir::current().canonicalPath(), absolute(QStringLiteral(".")));
-        QCOMPARE(lastFolder(), QDir::currentPath());
+        QCOMPARE(folder, absolute(QStringLiteral(".")));
+        QCOMPARE(lastFolder(), folder);
     }
 
     void withoutTheCatalogueHereTheChooserOpensAtTheLastFolder()
@@ -252,12 +266,13 @@ private slots:
         ReportLog log;
         ChooserAnswers answers({esempio});
         int status = -1;
-        QVERIFY(startup::enterCatalogueFolder({}, status));
+        QString folder;
+        QVERIFY(startup::findCatalogueFolder({}, folder, status));
         QCOMPARE(answers.openedAt, QStringList{prima});
         QVERIFY(answers.titles.first().contains(QStringLiteral("scegliere la cartella")));
-        QCOMPARE(QDir::current().canonicalPath(), esempio);
-        QCOMPARE(lastFolder(), QDir::currentPath());
-        ProgramWindows windows;
+        QCOMPARE(folder, esempio);
+        QCOMPARE(lastFolder(), folder);
+        ProgramWindows windows(folder);
         QVERIFY(windows.start());
         QCOMPARE(log.entries.size(), 0);
         QVERIFY(mainWindow()->titleBox()->count() > 0);
@@ -276,11 +291,12 @@ private slots:
         ReportLog log;
         ChooserAnswers answers({vuota, cat});
         int status = -1;
-        QVERIFY(startup::enterCatalogueFolder({}, status));
+        QString folder;
+        QVERIFY(startup::findCatalogueFolder({}, folder, status));
         QCOMPARE(answers.openedAt, (QStringList{QDir::home().canonicalPath(), vuota}));
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(vuota));
-        QCOMPARE(QDir::current().canonicalPath(), cat);
+        QCOMPARE(folder, cat);
     }
 
     void cancellingTheChooserEndsTheProgram()
@@ -292,7 +308,8 @@ private slots:
         ReportLog log;
         ChooserAnswers answers({QString()});
         int status = -1;
-        QVERIFY(!startup::enterCatalogueFolder({}, status));
+        QString folder;
+        QVERIFY(!startup::findCatalogueFolder({}, folder, status));
         QCOMPARE(status, 0);
         QCOMPARE(answers.openedAt.size(), 1);
         QCOMPARE(log.entries.size(), 0);
@@ -307,8 +324,9 @@ private slots:
         std::filesystem::remove("cat/strum.dat");
         ReportLog log;
         int status = -1;
-        QVERIFY(startup::enterCatalogueFolder({QStringLiteral("cat")}, status));
-        ProgramWindows windows;
+        QString folder;
+        QVERIFY(startup::findCatalogueFolder({QStringLiteral("cat")}, folder, status));
+        ProgramWindows windows(folder);
         QVERIFY(windows.start());
         QCOMPARE(log.notices().size(), 1);
         QVERIFY(log.notices().first().contains(QStringLiteral("strum.dat")));
