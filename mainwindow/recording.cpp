@@ -9,6 +9,7 @@
 #include "fieldbinding.h"
 #include "fieldtable.h"
 #include "recordreader.h"
+#include "savemessages.h"
 #include "softwaredialog.h"
 #include "unitformat.h"
 
@@ -36,37 +37,11 @@ namespace {
 
 QString refusal(const unitfile::SaveRefused &refused)
 {
-    const QString file = QString::fromLatin1(unitfile::kUnitFileName);
-    const QString unchanged = QCoreApplication::translate("MainWindow", "Il salvataggio è stato annullato: il file non è stato modificato.");
-    switch (refused.reason()) {
-    case unitfile::SaveRefused::Reason::RecordNotInFile:
-        return QCoreApplication::translate("MainWindow", "L'unità da sostituire non si trova più nel file %1: il file potrebbe "
-                                                      "essere stato modificato da un'altra copia del programma. ")
-                   .arg(file) + unchanged;
-    case unitfile::SaveRefused::Reason::RecordChanged:
-        return QCoreApplication::translate("MainWindow", "L'unità mostrata è stata cambiata nel file %1 da un'altra copia "
-                                                      "del programma dopo che è stata aperta: per non cancellare quel "
-                                                      "lavoro, il salvataggio non è stato fatto. Riaprire l'unità "
-                                                      "dall'elenco dei titoli. ")
-                   .arg(file) + unchanged;
-    case unitfile::SaveRefused::Reason::Busy:
-        return QCoreApplication::translate("MainWindow", "Il file %1 è in uso: un'altra copia del programma o udtool lo "
-                                                      "sta salvando. Riprovare fra qualche secondo. ")
-                   .arg(file) + unchanged;
-    case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
-        return QCoreApplication::translate("MainWindow", "Il file %1 contiene un segno di fine file (Ctrl+Z) prima della sua "
-                                                      "fine: un'unità aggiunta dopo di esso non sarebbe mai visibile. ")
-                   .arg(file) + unchanged;
-    case unitfile::SaveRefused::Reason::LineEndInValue: {
-        const int p = refused.position();
-        const QString field = p >= 1 && p <= unitfile::kFieldCount ? QString::fromUtf8(unitfile::field(p).label)
-                                                                   : QString::fromUtf8(unitfile::kNarrativeCaption);
-        return QCoreApplication::translate("MainWindow", "Il campo «%1» contiene un ritorno a capo, che il file non può "
-                                                      "conservare. ")
-                   .arg(field.trimmed()) + unchanged;
-    }
-    }
-    return unchanged;
+    QString message = QString::fromStdString(unitfile::refusalMessage(refused, unitfile::kUnitFileName));
+    // Only a fresh read shows the other copy's work, and with it a Save that can succeed.
+    if (refused.reason() == unitfile::SaveRefused::Reason::RecordChanged)
+        message += QCoreApplication::translate("MainWindow", " Riaprire l'unità dall'elenco dei titoli.");
+    return message;
 }
 
 } // namespace
@@ -86,9 +61,7 @@ void MainWindow::save()
         // The system's words for this one ("I/O error 19") tell a teacher nothing.
         if (failure.code() != unitfile::kWriteProtected)
             throw;
-        errorreport::tell(tr("Il file %1 si trova su un disco o in una cartella di sola lettura: non si può "
-                             "salvare. Il salvataggio è stato annullato: il file non è stato modificato.")
-                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+        errorreport::tell(QString::fromStdString(unitfile::readOnlyMessage(unitfile::kUnitFileName)));
         return;
     }
     loadTitles();

@@ -6,6 +6,8 @@
 #include "linereader.h"
 #include "optionvalue.h"
 #include "recordreader.h"
+#include "recordwriter.h"
+#include "savemessages.h"
 #include "scratchdir.h"
 #include "titleindex.h"
 #include "unitformat.h"
@@ -221,6 +223,29 @@ TEST(ErrorMessages, OneTableForEveryCode)
     };
     for (const auto &[code, message] : table)
         EXPECT_EQ(unitfile::ioMessage(code), message) << code;
+}
+
+TEST(SaveMessages, RefusalsSayWhyAndThatNothingChanged)
+{
+    using R = unitfile::SaveRefused::Reason;
+    const std::string nothingChanged = " Il salvataggio è stato annullato: il file non è stato modificato.";
+    const struct {
+        unitfile::SaveRefused refused;
+        std::string why;
+    } cases[] = {
+        {unitfile::SaveRefused(R::Busy), "Il file cat/invio.dat è in uso:"},
+        {unitfile::SaveRefused(R::RecordNotInFile), "L'unità da sostituire non si trova più nel file cat/invio.dat:"},
+        {unitfile::SaveRefused(R::RecordChanged), "L'unità da sostituire è stata cambiata nel file cat/invio.dat"},
+        {unitfile::SaveRefused(R::HiddenByCtrlZ), "Il file cat/invio.dat contiene un segno di fine file (Ctrl+Z)"},
+        // A field by its caption as shown, without the spaces that place it.
+        {unitfile::SaveRefused(R::LineEndInValue, 7), "Il campo «Classe/sez» contiene un ritorno a capo"},
+        {unitfile::SaveRefused(R::LineEndInValue, 44), "Il campo «Narrazione descrittiva» contiene un ritorno a capo"},
+    };
+    for (const auto &c : cases) {
+        const std::string message = unitfile::refusalMessage(c.refused, "cat/invio.dat");
+        EXPECT_EQ(message.rfind(c.why, 0), 0u) << message;
+        EXPECT_EQ(message.substr(message.size() - nothingChanged.size()), nothingChanged) << message;
+    }
 }
 
 // ---- trimmed text, markers, terminators ------------------------------------

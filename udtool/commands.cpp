@@ -9,6 +9,7 @@
 #include "jsonreader.h"
 #include "output.h"
 #include "recordwriter.h"
+#include "savemessages.h"
 #include "textout.h"
 #include "unitformat.h"
 #include "unitjson.h"
@@ -111,23 +112,6 @@ std::runtime_error badUnits(const std::string &jsonFile, const std::exception &e
 // Units from JSON are stored as exported, blank narrative lines included.
 constexpr unitfile::RecordForm kAsExported{.keepBlankNarrativeLines = true};
 
-std::string refusal(const unitfile::SaveRefused &refused, int k)
-{
-    switch (refused.reason()) {
-    case unitfile::SaveRefused::Reason::RecordNotInFile:
-        return "l'unità " + std::to_string(k) + " non è nel catalogo";
-    case unitfile::SaveRefused::Reason::RecordChanged:
-        return "l'unità " + std::to_string(k) + " è cambiata nel frattempo";
-    case unitfile::SaveRefused::Reason::HiddenByCtrlZ:
-        return "un Ctrl-Z prima della fine del catalogo nasconderebbe le unità aggiunte";
-    case unitfile::SaveRefused::Reason::Busy:
-        return "il catalogo è in uso: un altro salvataggio non è finito entro qualche secondo";
-    case unitfile::SaveRefused::Reason::LineEndInValue:
-        break;
-    }
-    return "un valore contiene un ritorno a capo";
-}
-
 } // namespace
 
 int add(const std::string &catalogue, const std::string &jsonFile)
@@ -141,8 +125,7 @@ int add(const std::string &catalogue, const std::string &jsonFile)
     } catch (const unitjson::Invalid &e) {
         throw badUnits(jsonFile, e, false);
     } catch (const unitfile::SaveRefused &refused) {
-        std::fprintf(stderr, "udtool: %s: %s; il catalogo non è stato modificato\n", catalogue.c_str(),
-                     refusal(refused, -1).c_str());
+        std::fprintf(stderr, "udtool: %s\n", unitfile::refusalMessage(refused, catalogue).c_str());
         return 2;
     }
     if (added == 0)
@@ -170,8 +153,7 @@ int replace(const std::string &catalogue, int k, const std::string &jsonFile)
         if (outcome.oldRecordIncomplete)
             std::fprintf(stderr, "udtool: l'unità %d sostituita era incompleta; la nuova è stata chiusa con §\n", k);
     } catch (const unitfile::SaveRefused &refused) {
-        std::fprintf(stderr, "udtool: %s: %s; il catalogo non è stato modificato\n", catalogue.c_str(),
-                     refusal(refused, k).c_str());
+        std::fprintf(stderr, "udtool: %s\n", unitfile::refusalMessage(refused, catalogue).c_str());
         return 2;
     }
     return 0;

@@ -17,5 +17,7 @@ TEST(Replace, StoresOneUnitInPlace)
     EXPECT_EQ(run("replace 1 unit.json").status, 0) << readFile("udtool.err");
     EXPECT_EQ(run("list").out, "0\tUno\n1\tPrimo\n");
     EXPECT_EQ(run("replace 2 unit.json").status, 2);
-    EXPECT_NE(readFile("udtool.err").find("l'unità 2 non è nel catalogo"), std::string::npos);
+    EXPECT_EQ(readFile("udtool.err"), "udtool: L'unità da sostituire non si trova più nel file invio.dat: il file "
+                                      "potrebbe essere stato modificato da un'altra copia del programma. Il "
+                                      "salvataggio è stato annullato: il file non è stato modificato.\n");
 }
