@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "filenames.h"
 #include "inputfile.h"
+#include "limitedchild.h"
 #include "linereader.h"
 #include "outputfile.h"
 #include "unitformat.h"
@@ -525,23 +526,19 @@ int withFileSizeLimit(rlim_t, const std::function<void()> &)
 // the way a full disk stops a write part-way. Returns the child's status.
 int withFileSizeLimit(rlim_t limit, const std::function<void()> &save)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
-        try {
-            save();
-        } catch (const unitfile::IoError &e) {
-            _exit(e.code() == 101 ? 3 : 4);
-        } catch (...) {
-            _exit(5);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return inLimitedChild(
+               [&save] {
+                   try {
+                       save();
+                   } catch (const unitfile::IoError &e) {
+                       return e.code() == 101 ? 3 : 4;
+                   } catch (...) {
+                       return 5;
+                   }
+                   return 0;
+               },
+               limit)
+        .status;
 }
 #endif
 
@@ -701,22 +698,14 @@ namespace {
 bool killedPartWay(const std::function<void()> &save, rlim_t limit,
                    const std::function<bool(const std::string &)> &dieBeforeFlushing)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
-        g_dieBeforeFlushing = dieBeforeFlushing;
-        try {
+    const ChildEnd end = inLimitedChild(
+        [&] {
+            g_dieBeforeFlushing = dieBeforeFlushing;
             save();
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status);
+            return 0;
+        },
+        limit, RLIMIT_FSIZE, AtFileSizeLimit::Killed);
+    return end.signal != 0;
 }
 
 std::set<std::string> filesHere()

@@ -1,6 +1,8 @@
 // udtool on a catalogue shared by many writers, and on a disk that fills up.
 #include "support.h"
 
+#include "limitedchild.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,20 +64,15 @@ TEST(Sharing, AFileSizeLimitFailsTheWriteInsteadOfKillingTheTool)
     const std::string catalogue = seed("two-records.dat");
     writeFile("invio.dat", catalogue);
     writeFile("u.json", unitJsonTitled("Troppo"));
-    const pid_t child = fork();
-    if (child == 0) {
-        // As a shell under prlimit starts it: the signal at its default.
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlim_t limit = catalogue.size() + 100;
-        const rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
-        execl(UDTOOL, UDTOOL, "add", "u.json", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    // As a shell under prlimit starts it: the signal at its default.
+    const ChildEnd end = inLimitedChild(
+        [] {
+            execl(UDTOOL, UDTOOL, "add", "u.json", static_cast<char *>(nullptr));
+            return 127;
+        },
+        catalogue.size() + 100, RLIMIT_FSIZE, AtFileSizeLimit::Killed);
+    ASSERT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.status, 2);
     EXPECT_EQ(readFile("invio.dat"), catalogue);
 #endif
 }

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "limitedchild.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -66,27 +68,22 @@ std::string sample()
 #ifndef _WIN32
 ToolRun runLimited(const std::string &line, rlim_t limit, int resource)
 {
-    int said[2];
-    if (pipe(said) != 0)
+    // The child's messages go to a file outside the scratch folder, whose
+    // content the tests look at.
+    char said[] = "/tmp/udtool-said.XXXXXX";
+    const int fd = mkstemp(said);
+    if (fd < 0)
         return {-1, {}};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(said[0]);
-        dup2(said[1], 2);
-        const rlimit r{limit, limit};
-        setrlimit(resource, &r);
-        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(said[1]);
-    ToolRun result{-1, {}};
-    char buffer[4096];
-    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;)
-        result.out.append(buffer, static_cast<std::size_t>(n));
-    close(said[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ChildEnd end = inLimitedChild(
+        [fd, &line] {
+            dup2(fd, 2);
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char *>(nullptr));
+            return 127;
+        },
+        limit, resource, AtFileSizeLimit::Killed);
+    close(fd);
+    ToolRun result{end.signal ? -1 : end.status, readFile(said)};
+    unlink(said);
     return result;
 }
 #endif
