@@ -37,6 +37,33 @@ private slots:
                                     mainWindow()->timingBox(2)->text()};
         for (std::size_t row = 0; row < unitfile::timingRows().size(); ++row)
             QCOMPARE(timing[static_cast<int>(row)], QString::fromUtf8(unitfile::timingRows()[row].caption));
+        QCOMPARE(child<Label>(mainWindow(), "Label17")->text(), QString::fromUtf8(unitfile::kNarrativeCaption));
+    }
+
+    // The frames that stand for a section of the unit are headed as the
+    // printed page and the web page head it, and hold its fields.
+    void sectionFramesAreHeadedAsTheFieldTableSays()
+    {
+        ProgramWindows windows;
+        using S = unitfile::FieldSection;
+        const struct {
+            QWidget *window;
+            const char *frame;
+            S section;
+            const char *field;
+        } frames[] = {
+            {mainWindow(), "GroupBox1", S::School, "codice_scuola"},
+            {mainWindow(), "GroupBox2", S::Pupil, "classe"},
+            {mainWindow(), "GroupBox9", S::Timing, "giornaliera_ore"},
+            {softwareDialog(), "GroupBox3", S::Devices, "scheda_audio"},
+            {softwareDialog(), "GroupBox5", S::Commercial, "costo"},
+        };
+        for (const auto &f : frames) {
+            auto *frame = child<GroupBox>(f.window, f.frame);
+            QCOMPARE(frame->title(), QString::fromUtf8(unitfile::sectionHeading(f.section)));
+            QCOMPARE(unitfile::fieldByKey(f.field)->section, f.section);
+            QVERIFY2(frame->isAncestorOf(fieldBox(f.field)), f.field);
+        }
     }
 
     void controlsStandWhereTheDesignPutsThem_data()
