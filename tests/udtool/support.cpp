@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,23 +69,29 @@ std::string sample()
 #ifndef _WIN32
 ToolRun runLimited(const std::string &line, rlim_t limit, int resource)
 {
-    // The child's messages go to a file outside the scratch folder, whose
-    // content the tests look at.
-    char said[] = "/tmp/udtool-said.XXXXXX";
-    const int fd = mkstemp(said);
-    if (fd < 0)
+    // The messages come through a pipe, which no file-size limit cuts short,
+    // read while the child runs so that it never waits on a full pipe.
+    int said[2];
+    if (pipe(said) != 0)
         return {-1, {}};
+    std::string messages;
+    std::thread reader([&messages, from = said[0]] {
+        char buffer[4096];
+        for (ssize_t n; (n = read(from, buffer, sizeof buffer)) > 0;)
+            messages.append(buffer, static_cast<std::size_t>(n));
+    });
     const ChildEnd end = inLimitedChild(
-        [fd, &line] {
-            dup2(fd, 2);
+        [&said, &line] {
+            close(said[0]);
+            dup2(said[1], 2);
             execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char *>(nullptr));
             return 127;
         },
         limit, resource, AtFileSizeLimit::Killed);
-    close(fd);
-    ToolRun result{end.signal ? -1 : end.status, readFile(said)};
-    unlink(said);
-    return result;
+    close(said[1]);
+    reader.join();
+    close(said[0]);
+    return {end.signal ? -1 : end.status, messages};
 }
 #endif
 
