@@ -1,6 +1,7 @@
 #include "searchwindow.h"
 
 #include "ansitext.h"
+#include "announcement.h"
 #include "errorreport.h"
 #include "searchfold.h"
 #include "searchresults.h"
@@ -110,6 +111,12 @@ SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
     pending->setInterval(0);
     connect(parole, &QLineEdit::textChanged, pending, qOverload<>(&QTimer::start));
     connect(pending, &QTimer::timeout, this, [this] { errorreport::guard([this] { search(); }); });
+    // The count is spoken once typing pauses, not at every letter.
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(700);
+    connect(parole, &QLineEdit::textChanged, m_pause, qOverload<>(&QTimer::start));
+    connect(m_pause, &QTimer::timeout, this, [this] { announcement::announce(this, conteggio->text()); });
     connect(risultati, &QAbstractItemView::activated, this, [this] { choose(); });
     connect(mostra, &QPushButton::clicked, this, [this] { choose(); });
     connect(chiudi, &QPushButton::clicked, this, &QWidget::close);

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
+class QTimer;
 class SearchResults;
 
 // "Cerca unità": a window beside the main window that lists, as the user
@@ -61,6 +62,7 @@ private:
     SearchResults *m_results;
     std::shared_ptr<const unitfile::SearchText> m_text;
     std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read
+    QTimer *m_pause = nullptr; // runs from a keystroke until typing pauses
     bool m_readOnce = false;
     bool m_placed = false;
     std::vector<std::string> m_words; // the query the results are for

@@ -10,6 +10,7 @@
 #include "programwindows.h"
 #include "radiogroup.h"
 #include "scratchdir.h"
+#include "searchwindow.h"
 #include "speedbutton.h"
 #include "zoom.h"
 
@@ -616,7 +617,7 @@ private slots:
 
     // ---- reports --------------------------------------------------------
 
-    void reportsAreReadAsAlertsWithTheirWholeText_data()
+    void reportsAreReadAsAlertsWithTheirTextOnce_data()
     {
         QTest::addColumn<bool>("error");
         QTest::addColumn<QString>("text");
@@ -624,20 +625,23 @@ private slots:
         QTest::newRow("error") << true << "File not found";
     }
 
-    void reportsAreReadAsAlertsWithTheirWholeText()
+    void reportsAreReadAsAlertsWithTheirTextOnce()
     {
         QFETCH(bool, error);
         QFETCH(QString, text);
         QString role;
         QString name;
         QString whole;
+        QString description;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
             auto *box = static_cast<QMessageBox *>(QApplication::activeModalWidget());
             QAccessibleInterface *iface = accessibleOf(box);
             role = iface->role() == QAccessible::AlertMessage ? QStringLiteral("alert") : QStringLiteral("other");
             name = iface->text(QAccessible::Name);
-            whole = iface->text(QAccessible::Description);
+            whole = iface->text(QAccessible::Value);
+            // A reader speaks the box's label as well: a description would repeat it.
+            description = iface->text(QAccessible::Description);
             box->reject();
         });
         if (error)
@@ -647,6 +651,85 @@ private slots:
         QCOMPARE(role, QStringLiteral("alert"));
         QCOMPARE(name, QStringLiteral("Tessivo"));
         QCOMPARE(whole, error ? errorreport::reportText(text) : text);
+        QCOMPARE(description, QString());
+    }
+
+    // ---- told without moving the focus ------------------------------------
+
+    // What typing in "Cerca unità" and the zoom keys make a reader say: the
+    // notifications shown, once per pause in typing or per key.
+    void shortNewsIsSpokenOnceWithoutMovingTheFocus()
+    {
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) +
+                                recordBytes(sampleFields("Leggo la spesa"), {"b"}) +
+                                recordBytes(sampleFields("Le monete d'oro"), {"c"})));
+        AccessibleEvents events;
+        if (!AccessibleEvents::available())
+            QSKIP("Qt's accessibility events cannot be turned on here");
+        const auto spoken = [&events] {
+            QStringList out;
+            for (const auto &e : events.of({QAccessible::ObjectShow})) {
+                QAccessibleInterface *iface = e.object ? QAccessible::queryAccessibleInterface(e.object) : nullptr;
+                if (iface && iface->role() == QAccessible::Notification)
+                    out.append(iface->text(QAccessible::Name));
+            }
+            return out;
+        };
+
+        mainWindow()->openSearch();
+        QLineEdit *words = mainWindow()->searchWindow()->findChild<QLineEdit *>(QStringLiteral("parole"));
+        QVERIFY(words);
+        QTRY_COMPARE(QApplication::focusWidget(), words);
+        events.clear();
+        QTest::keyClicks(words, QStringLiteral("monete"));
+        QTRY_COMPARE(spoken(), QStringList{QStringLiteral("2 unità trovate su 3")});
+        QTest::qWait(1000);
+        QCOMPARE(spoken().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), words);
+        events.clear();
+        QTest::keyClicks(words, QStringLiteral(" zzzz"));
+        QTRY_COMPARE(spoken(), QStringList{QStringLiteral("Nessuna unità trovata su 3")});
+        mainWindow()->searchWindow()->close();
+
+        mainWindow()->activateWindow();
+        QTRY_VERIFY(mainWindow()->isActiveWindow());
+        events.clear();
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(spoken(), QStringList{QStringLiteral("125 %")});
+        events.clear();
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(spoken(), QStringList{QStringLiteral("100 %")});
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
+        QCOMPARE(zoom::percent(), 100);
+    }
+
+    // The software data have no visible button: Ctrl+D opens them, with the
+    // focus on their first box.
+    void ctrlDOpensTheSoftwareData()
+    {
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"})));
+        QWidget *shown = nullptr;
+        QWidget *focused = nullptr;
+        whenModalShown([&](QWidget *dialog) {
+            shown = dialog;
+            focused = QApplication::focusWidget();
+            softwareDialog()->closeButton()->click();
+        });
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(shown, softwareDialog());
+        QCOMPARE(focused, fieldBox("nome_prodotto"));
+        QVERIFY(!softwareDialog()->isVisible());
+    }
+
+    // The keys of buttons that never take the focus are said where the focus starts.
+    void theTitleBoxNamesEveryKey()
+    {
+        ProgramWindows windows;
+        const QString keys = accessibleOf(mainWindow()->titleBox())->text(QAccessible::Description);
+        for (const char *key : {"Alt+L", "Alt+E", "Ctrl+F", "Ctrl+P", "Ctrl+D"})
+            QVERIFY2(keys.contains(QLatin1String(key)), key);
     }
 
     // ---- zoom -----------------------------------------------------------

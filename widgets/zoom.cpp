@@ -1,5 +1,7 @@
 #include "zoom.h"
 
+#include "announcement.h"
+
 #include "controlplacement.h"
 #include "errorreport.h"
 
@@ -173,8 +175,9 @@ void attach(QWidget *window)
     const auto add = [window](const QKeySequence &keys, int change) {
         auto *shortcut = new QShortcut(keys, window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, [change] {
+        QObject::connect(shortcut, &QShortcut::activated, window, [window, change] {
             setPercent(change == 0 ? kSmallest : current() + change);
+            announcement::announce(window, QStringLiteral("%1 %").arg(current()));
         });
     };
     add(QKeySequence::ZoomIn, kStep);
