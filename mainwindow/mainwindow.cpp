@@ -243,6 +243,12 @@ void MainWindow::connectHandlers()
     // Finding and printing have keys only: the window's layout stays as designed.
     on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, &MainWindow::openSearch);
     on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, &MainWindow::printShown);
+    // The software data have no visible button: a key opens them for everyone.
+    on(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated, &MainWindow::showSoftwareData);
+    // Buttons that take no focus are never read out: the title box, where
+    // the focus starts, names every key.
+    m_titleBox->setAccessibleDescription(
+        tr("Alt+L istruzioni, Alt+E esci, Ctrl+F cerca, Ctrl+P stampa, Ctrl+D dati software"));
 }
 
 void MainWindow::showEvent(QShowEvent *event)
