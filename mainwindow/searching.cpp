@@ -30,4 +30,8 @@ void MainWindow::showFound(int k)
     }
     m_titleBox->setItemIndex(k);
     showPickedUnit();
+    // The focus comes to the title box, which a reader then reads with the
+    // title now shown; Ctrl+F goes back to the results.
+    activateWindow();
+    m_titleBox->setFocus(Qt::OtherFocusReason);
 }

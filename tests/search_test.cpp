@@ -195,6 +195,14 @@ private slots:
         QVERIFY(mainWindow()->loadedUnit());
         QVERIFY(log.entries.isEmpty());
         QVERIFY(window->isVisible()); // ready for the next search
+        // The focus comes to the title box, so a reader says the title now
+        // shown; Ctrl+F goes back to the results as they were.
+        QTRY_VERIFY(mainWindow()->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
+        QTest::keyClick(mainWindow()->titleBox(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(window->isActiveWindow());
+        QCOMPARE(window->risultati->currentIndex().row(), 1);
+        QCOMPARE(window->found(), (std::vector<int>{0, 1}));
     }
 
     void doubleClickLoadsTheUnitAsAPickDoes()
