@@ -10,8 +10,9 @@
 namespace errorreport {
 namespace {
 
-// A report is announced as an alert, its whole text with it, as soon as it
-// opens: a screen reader need not find the text inside the box.
+// A report is announced as an alert as soon as it opens. Its text is the
+// value, for readers that look there; a reader already speaks the text of
+// the box's label, so the description stays empty: it would say it twice.
 class ReportAccessible : public QAccessibleWidget {
 public:
     explicit ReportAccessible(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
@@ -23,6 +24,7 @@ public:
         case QAccessible::Name:
             return box->windowTitle();
         case QAccessible::Description:
+            return QString();
         case QAccessible::Value: {
             QString all = box->text();
             if (!box->informativeText().isEmpty())
