@@ -43,7 +43,7 @@ Keystroke keystroke(SearchWindow &window, const QString &text)
     QElapsedTimer clock;
     clock.start();
     const double cpu = cpuMilliseconds();
-    window.parole->setText(text);
+    window.wordsBox->setText(text);
     QApplication::processEvents(); // the search
     QApplication::processEvents(); // the list drawn
     return {clock.nsecsElapsed() / 1e6, cpuMilliseconds() - cpu};
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         };
         for (int n = 1; n <= words.size(); ++n)
             type(words.left(n));
-        const QString shown = window.conteggio->text();
+        const QString shown = window.countLabel->text();
         for (int n = static_cast<int>(words.size()) - 1; n >= 1; --n)
             type(words.left(n));
         keystroke(window, QString());

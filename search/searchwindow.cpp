@@ -54,79 +54,79 @@ SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
     setWindowTitle(QStringLiteral("Cerca unità"));
     resize(560, 420);
 
-    parole = new QLineEdit(this);
-    parole->setObjectName(QStringLiteral("parole"));
-    parole->setClearButtonEnabled(true);
-    auto *paroleLabel = new QLabel(QStringLiteral("&Parole da cercare (in tutti i campi e nella narrazione):"), this);
-    paroleLabel->setBuddy(parole);
-    parole->setAccessibleName(QStringLiteral("Parole da cercare"));
+    wordsBox = new QLineEdit(this);
+    wordsBox->setObjectName(QStringLiteral("parole"));
+    wordsBox->setClearButtonEnabled(true);
+    auto *wordsLabel = new QLabel(QStringLiteral("&Parole da cercare (in tutti i campi e nella narrazione):"), this);
+    wordsLabel->setBuddy(wordsBox);
+    wordsBox->setAccessibleName(QStringLiteral("Parole da cercare"));
 
-    conteggio = new QLabel(this);
-    conteggio->setObjectName(QStringLiteral("conteggio"));
+    countLabel = new QLabel(this);
+    countLabel->setObjectName(QStringLiteral("conteggio"));
 
     m_results = new SearchResults(this);
-    risultati = new QTreeView(this);
-    risultati->setObjectName(QStringLiteral("risultati"));
-    risultati->setModel(m_results);
-    risultati->setRootIsDecorated(false);
-    risultati->setUniformRowHeights(true); // a hundred thousand rows stay quick
-    risultati->setItemsExpandable(false);
-    risultati->setAllColumnsShowFocus(true);
-    risultati->setSelectionMode(QAbstractItemView::SingleSelection);
-    risultati->setSelectionBehavior(QAbstractItemView::SelectRows);
-    risultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    risultati->header()->setStretchLastSection(false);
-    risultati->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    risultati->header()->setSectionResizeMode(1, QHeaderView::Interactive);
-    risultati->header()->resizeSection(1, 190);
-    auto *risultatiLabel = new QLabel(QStringLiteral("&Unità trovate:"), this);
-    risultatiLabel->setBuddy(risultati);
-    risultati->setAccessibleName(QStringLiteral("Unità trovate"));
+    resultsView = new QTreeView(this);
+    resultsView->setObjectName(QStringLiteral("risultati"));
+    resultsView->setModel(m_results);
+    resultsView->setRootIsDecorated(false);
+    resultsView->setUniformRowHeights(true); // a hundred thousand rows stay quick
+    resultsView->setItemsExpandable(false);
+    resultsView->setAllColumnsShowFocus(true);
+    resultsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resultsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsView->header()->setStretchLastSection(false);
+    resultsView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    resultsView->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    resultsView->header()->resizeSection(1, 190);
+    auto *resultsLabel = new QLabel(QStringLiteral("&Unità trovate:"), this);
+    resultsLabel->setBuddy(resultsView);
+    resultsView->setAccessibleName(QStringLiteral("Unità trovate"));
 
-    mostra = new QPushButton(QStringLiteral("&Mostra l'unità"), this);
-    mostra->setObjectName(QStringLiteral("mostra"));
-    mostra->setAutoDefault(false);
-    chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    chiudi->setObjectName(QStringLiteral("chiudi"));
-    chiudi->setAutoDefault(false);
-    chiudi->setToolTip(QStringLiteral("Chiude la finestra (Esc)"));
+    showButton = new QPushButton(QStringLiteral("&Mostra l'unità"), this);
+    showButton->setObjectName(QStringLiteral("mostra"));
+    showButton->setAutoDefault(false);
+    closeButton = new QPushButton(QStringLiteral("Chiudi"), this);
+    closeButton->setObjectName(QStringLiteral("chiudi"));
+    closeButton->setAutoDefault(false);
+    closeButton->setToolTip(QStringLiteral("Chiude la finestra (Esc)"));
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(conteggio, 1);
-    buttons->addWidget(mostra);
-    buttons->addWidget(chiudi);
+    buttons->addWidget(countLabel, 1);
+    buttons->addWidget(showButton);
+    buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(paroleLabel);
-    layout->addWidget(parole);
-    layout->addWidget(risultatiLabel);
-    layout->addWidget(risultati, 1);
+    layout->addWidget(wordsLabel);
+    layout->addWidget(wordsBox);
+    layout->addWidget(resultsLabel);
+    layout->addWidget(resultsView, 1);
     layout->addLayout(buttons);
-    setTabOrder(parole, risultati);
-    setTabOrder(risultati, mostra);
-    setTabOrder(mostra, chiudi);
+    setTabOrder(wordsBox, resultsView);
+    setTabOrder(resultsView, showButton);
+    setTabOrder(showButton, closeButton);
 
     // Keys typed quickly are searched once, for the text they leave.
     auto *pending = new QTimer(this);
     pending->setSingleShot(true);
     pending->setInterval(0);
-    connect(parole, &QLineEdit::textChanged, pending, qOverload<>(&QTimer::start));
+    connect(wordsBox, &QLineEdit::textChanged, pending, qOverload<>(&QTimer::start));
     connect(pending, &QTimer::timeout, this, [this] { errorreport::guard([this] { search(); }); });
     // The count is spoken once typing pauses, not at every letter.
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
     m_pause->setInterval(700);
-    connect(parole, &QLineEdit::textChanged, m_pause, qOverload<>(&QTimer::start));
-    connect(m_pause, &QTimer::timeout, this, [this] { announcement::announce(this, conteggio->text()); });
-    connect(risultati, &QAbstractItemView::activated, this, [this] { choose(); });
-    connect(mostra, &QPushButton::clicked, this, [this] { choose(); });
-    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
+    connect(wordsBox, &QLineEdit::textChanged, m_pause, qOverload<>(&QTimer::start));
+    connect(m_pause, &QTimer::timeout, this, [this] { announcement::announce(this, countLabel->text()); });
+    connect(resultsView, &QAbstractItemView::activated, this, [this] { choose(); });
+    connect(showButton, &QPushButton::clicked, this, [this] { choose(); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, &SearchWindow::open);
-    parole->installEventFilter(this);
+    wordsBox->installEventFilter(this);
 
-    conteggio->setText(QStringLiteral("Scrivere una o più parole."));
+    countLabel->setText(QStringLiteral("Scrivere una o più parole."));
 }
 
 void SearchWindow::open()
@@ -139,8 +139,8 @@ void SearchWindow::open()
     show();
     raise();
     activateWindow();
-    parole->setFocus(Qt::ShortcutFocusReason);
-    parole->selectAll();
+    wordsBox->setFocus(Qt::ShortcutFocusReason);
+    wordsBox->selectAll();
     if (first)
         errorreport::guard([this] {
             if (textOutOfDate()) {
@@ -219,25 +219,25 @@ void SearchWindow::search()
             readCatalogue();
         } catch (const std::exception &failure) {
             m_readOnce = false;
-            conteggio->setText(QStringLiteral("Il catalogo non si è potuto leggere: ") +
+            countLabel->setText(QStringLiteral("Il catalogo non si è potuto leggere: ") +
                                errorreport::reportText(fromAnsi(failure.what())));
             tellCount();
             return;
         }
     }
-    std::vector<std::string> words = wordsOf(parole->text());
+    std::vector<std::string> words = wordsOf(wordsBox->text());
     if (words.empty()) {
         m_words.clear();
         m_results->setResults(m_text, {}, {});
-        conteggio->setText(QStringLiteral("Scrivere una o più parole."));
+        countLabel->setText(QStringLiteral("Scrivere una o più parole."));
     } else {
         std::vector<int> units = m_text->find(words, m_wordUnits);
         m_words = words;
         m_results->setResults(m_text, std::move(words), std::move(units));
-        conteggio->setText(countText(m_results->units().size(), m_text ? m_text->unitCount() : 0));
+        countLabel->setText(countText(m_results->units().size(), m_text ? m_text->unitCount() : 0));
     }
     if (m_results->rowCount() > 0)
-        risultati->setCurrentIndex(m_results->index(0, 0));
+        resultsView->setCurrentIndex(m_results->index(0, 0));
     tellCount();
 }
 
@@ -245,16 +245,16 @@ void SearchWindow::search()
 // which it reads out when it changes on the focused box.
 void SearchWindow::tellCount()
 {
-    if (parole->accessibleDescription() == conteggio->text())
+    if (wordsBox->accessibleDescription() == countLabel->text())
         return;
-    parole->setAccessibleDescription(conteggio->text());
-    QAccessibleEvent changed(parole, QAccessible::DescriptionChanged);
+    wordsBox->setAccessibleDescription(countLabel->text());
+    QAccessibleEvent changed(wordsBox, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
 }
 
 void SearchWindow::choose()
 {
-    const int k = m_results->unitAt(risultati->currentIndex().row());
+    const int k = m_results->unitAt(resultsView->currentIndex().row());
     if (k < 0)
         return;
     errorreport::guard([this, k] {
@@ -276,14 +276,14 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // From the search box, the arrows move through the list and Enter shows
     // the unit chosen there, so the hands need not leave the box.
-    if (watched == parole && event->type() == QEvent::KeyPress) {
+    if (watched == wordsBox && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            QApplication::sendEvent(risultati, event);
+            QApplication::sendEvent(resultsView, event);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:

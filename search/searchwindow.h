@@ -28,11 +28,11 @@ public:
     // The window of owner, on its catalogue.
     SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue);
 
-    QLineEdit *parole;
-    QTreeView *risultati;
-    QLabel *conteggio;
-    QPushButton *mostra;
-    QPushButton *chiudi;
+    QLineEdit *wordsBox;
+    QTreeView *resultsView;
+    QLabel *countLabel;
+    QPushButton *showButton;
+    QPushButton *closeButton;
 
     // Shows the window, or brings it forward, with the focus in the search box.
     void open();

@@ -36,7 +36,7 @@ SearchWindow *openSearch()
         return nullptr;
     QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier);
     SearchWindow *window = mainWindow()->searchWindow();
-    if (!window || !QTest::qWaitFor([window] { return window->isActiveWindow() && window->parole->hasFocus(); }))
+    if (!window || !QTest::qWaitFor([window] { return window->isActiveWindow() && window->wordsBox->hasFocus(); }))
         return nullptr;
     return window;
 }
@@ -44,18 +44,18 @@ SearchWindow *openSearch()
 // Types the words into the search box, as a user does, and waits for the list.
 void type(SearchWindow *window, const QString &words)
 {
-    window->parole->clear();
+    window->wordsBox->clear();
     // Key by key, each with its character, accented ones included.
     for (const QChar c : words) {
-        QTest::sendKeyEvent(QTest::Press, window->parole, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, window->parole, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Press, window->wordsBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window->wordsBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QTest::qWait(20);
 }
 
 QString cell(SearchWindow *window, int row, int column)
 {
-    const QAbstractItemModel *model = window->risultati->model();
+    const QAbstractItemModel *model = window->resultsView->model();
     return model->data(model->index(row, column)).toString();
 }
 
@@ -148,17 +148,17 @@ private slots:
         SearchWindow *window = startAndOpen();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Cerca unità"));
-        QVERIFY(window->parole->hasFocus());
+        QVERIFY(window->wordsBox->hasFocus());
         type(window, typed);
-        QTRY_COMPARE(window->conteggio->text(), count);
+        QTRY_COMPARE(window->countLabel->text(), count);
         QCOMPARE(QList<int>(window->found().begin(), window->found().end()), found);
-        QCOMPARE(window->risultati->model()->rowCount(), found.size());
+        QCOMPARE(window->resultsView->model()->rowCount(), found.size());
         if (!found.isEmpty()) {
             QCOMPARE(cell(window, 0, 1), foundIn);
-            QCOMPARE(window->risultati->currentIndex().row(), 0);
+            QCOMPARE(window->resultsView->currentIndex().row(), 0);
         }
         // A screen reader hears the count as the search box's description.
-        QCOMPARE(window->parole->accessibleDescription(), count);
+        QCOMPARE(window->wordsBox->accessibleDescription(), count);
     }
 
     void typingOnNarrowsAndDeletingWidens()
@@ -167,12 +167,12 @@ private slots:
         QVERIFY(window);
         type(window, QStringLiteral("o"));
         QTRY_COMPARE(window->found().size(), std::size_t(5));
-        QTest::keyClicks(window->parole, QStringLiteral("gni"));
+        QTest::keyClicks(window->wordsBox, QStringLiteral("gni"));
         QTRY_COMPARE(window->found(), (std::vector<int>{0, 1}));
-        QTest::keyClicks(window->parole, QStringLiteral(" foglie"));
+        QTest::keyClicks(window->wordsBox, QStringLiteral(" foglie"));
         QTRY_COMPARE(window->found(), (std::vector<int>{1}));
         for (int i = 0; i < 7; ++i)
-            QTest::keyClick(window->parole, Qt::Key_Backspace);
+            QTest::keyClick(window->wordsBox, Qt::Key_Backspace);
         QTRY_COMPARE(window->found(), (std::vector<int>{0, 1}));
     }
 
@@ -184,9 +184,9 @@ private slots:
         type(window, QStringLiteral("ogni"));
         QTRY_COMPARE(window->found(), (std::vector<int>{0, 1}));
         // The arrows move through the list from the search box.
-        QTest::keyClick(window->parole, Qt::Key_Down);
-        QCOMPARE(window->risultati->currentIndex().row(), 1);
-        QTest::keyClick(window->parole, Qt::Key_Return);
+        QTest::keyClick(window->wordsBox, Qt::Key_Down);
+        QCOMPARE(window->resultsView->currentIndex().row(), 1);
+        QTest::keyClick(window->wordsBox, Qt::Key_Return);
         QCOMPARE(mainWindow()->corrente(), 1);
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), 1);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Il giardino delle stagioni"));
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
         QTest::keyClick(mainWindow()->titleBox(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(window->isActiveWindow());
-        QCOMPARE(window->risultati->currentIndex().row(), 1);
+        QCOMPARE(window->resultsView->currentIndex().row(), 1);
         QCOMPARE(window->found(), (std::vector<int>{0, 1}));
     }
 
@@ -212,7 +212,7 @@ private slots:
         ReportLog log;
         type(window, QStringLiteral("pioggia"));
         QTRY_COMPARE(window->found(), (std::vector<int>{2}));
-        QTreeView *view = window->risultati;
+        QTreeView *view = window->resultsView;
         const QRect row = view->visualRect(view->model()->index(0, 0));
         // A double click, as the system delivers it: a click, then the second press.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
@@ -237,12 +237,12 @@ private slots:
         SearchWindow *window = startAndOpen();
         QVERIFY(window);
         type(window, QStringLiteral("monete"));
-        QTest::keyClick(window->parole, Qt::Key_Escape);
+        QTest::keyClick(window->wordsBox, Qt::Key_Escape);
         QTRY_VERIFY(!window->isVisible());
         // Opened again, the search is still there, ready to change.
         QCOMPARE(openSearch(), window);
-        QCOMPARE(window->parole->text(), QStringLiteral("monete"));
-        QCOMPARE(window->parole->selectedText(), QStringLiteral("monete"));
+        QCOMPARE(window->wordsBox->text(), QStringLiteral("monete"));
+        QCOMPARE(window->wordsBox->selectedText(), QStringLiteral("monete"));
     }
 
     void namesForAScreenReader()
@@ -252,9 +252,9 @@ private slots:
         const auto nameOf = [](QWidget *w) {
             return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         };
-        QCOMPARE(nameOf(window->parole), QStringLiteral("Parole da cercare"));
-        QCOMPARE(nameOf(window->risultati), QStringLiteral("Unità trovate"));
-        QCOMPARE(nameOf(window->mostra), QStringLiteral("Mostra l'unità"));
+        QCOMPARE(nameOf(window->wordsBox), QStringLiteral("Parole da cercare"));
+        QCOMPARE(nameOf(window->resultsView), QStringLiteral("Unità trovate"));
+        QCOMPARE(nameOf(window->showButton), QStringLiteral("Mostra l'unità"));
     }
 
     void aUnitSavedByAnotherCopyIsFoundAndLoads()
@@ -263,14 +263,14 @@ private slots:
         QVERIFY(window);
         ReportLog log;
         type(window, QStringLiteral("mongolfiera"));
-        QTRY_COMPARE(window->conteggio->text(), QStringLiteral("Nessuna unità trovata su 5"));
+        QTRY_COMPARE(window->countLabel->text(), QStringLiteral("Nessuna unità trovata su 5"));
         // Another copy appends a unit; the file's time may not move within
         // the second, its size does.
         std::vector<std::string> fields = sampleFields("La mongolfiera");
         writeFile("invio.dat", fixture() + recordBytes(fields, {"Voliamo."}));
         type(window, QStringLiteral("mongolfiera"));
         QTRY_COMPARE(window->found(), (std::vector<int>{5}));
-        QTest::keyClick(window->parole, Qt::Key_Enter);
+        QTest::keyClick(window->wordsBox, Qt::Key_Enter);
         QCOMPARE(mainWindow()->corrente(), 5);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("La mongolfiera"));
         QCOMPARE(mainWindow()->titleBox()->count(), 6);
@@ -284,12 +284,12 @@ private slots:
         ReportLog log;
         std::filesystem::remove("invio.dat");
         type(window, QStringLiteral("monete"));
-        QTRY_COMPARE(window->conteggio->text(), QStringLiteral("Il catalogo non si è potuto leggere: File not found."));
+        QTRY_COMPARE(window->countLabel->text(), QStringLiteral("Il catalogo non si è potuto leggere: File not found."));
         QVERIFY(window->found().empty());
-        QCOMPARE(window->parole->accessibleDescription(), window->conteggio->text());
+        QCOMPARE(window->wordsBox->accessibleDescription(), window->countLabel->text());
         QVERIFY(log.entries.isEmpty()); // no message box at every keystroke
         writeFile("invio.dat", fixture());
-        QTest::keyClick(window->parole, Qt::Key_Backspace); // "monet"
+        QTest::keyClick(window->wordsBox, Qt::Key_Backspace); // "monet"
         QTRY_COMPARE(window->found(), (std::vector<int>{0}));
     }
 
