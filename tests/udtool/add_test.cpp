@@ -83,6 +83,38 @@ TEST(Refusal, ValuesTheCatalogueCannotHold)
     EXPECT_EQ(readFile("invio.dat"), catalogue);
 }
 
+// Saves the catalogue itself refuses: exit status 2, the reason and that
+// nothing changed, and the catalogue as it was.
+TEST(Refusal, ASaveTheCatalogueRefusesEndsWithTwoAndSaysWhy)
+{
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    writeFile("unit.json", firstUnit(run("export --format json").out));
+    const std::size_t second = catalogue.find("\xE7", 1);
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *call;
+        const char *said;
+    } cases[] = {
+        {"Ctrl-Z at the first byte", "\x1A" + catalogue, "add unit.json",
+         "Il file invio.dat contiene un segno di fine file (Ctrl+Z) prima della sua fine"},
+        {"Ctrl-Z between records", catalogue.substr(0, second) + "\x1A\r\n" + catalogue.substr(second),
+         "add unit.json", "Il file invio.dat contiene un segno di fine file (Ctrl+Z) prima della sua fine"},
+        {"a unit that is not there", catalogue, "replace 7 unit.json",
+         "L'unità da sostituire non si trova più nel file invio.dat"},
+    };
+    for (const auto &c : cases) {
+        writeFile("invio.dat", c.bytes);
+        EXPECT_EQ(run(c.call).status, 2) << c.name;
+        const std::string said = readFile("udtool.err");
+        EXPECT_EQ(said.rfind(std::string("udtool: ") + c.said, 0), 0u) << c.name << ": " << said;
+        EXPECT_NE(said.find("il file non è stato modificato.\n"), std::string::npos) << c.name;
+        EXPECT_EQ(readFile("invio.dat"), c.bytes) << c.name;
+    }
+}
+
 // ---- add: all units or none -----------------------------------------------
 
 TEST(Add, SeveralUnitsAreStoredWholeOrNotAtAll)
