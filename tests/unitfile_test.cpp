@@ -557,6 +557,15 @@ TEST(RecordIndex, AChangedFileOrAPlaceThatIsNoRecordStartIsRefused)
     EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, -1).has_value());
     EXPECT_FALSE(unitfile::readRecordAt("invio.dat", index.identity, index.identity.size).has_value());
 
+    // A narrative line that ends in the marker byte: from there on the line
+    // reads as a marker, but no line starts there.
+    const std::string third = recordBytes(sampleFields("Tre"), {"vedi \xE7"});
+    writeFile("invio.dat", one + third);
+    const Indexed withMarkerByte = indexOf("invio.dat");
+    const long long inside = static_cast<long long>(one.size() + third.find("vedi \xE7") + 5);
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", withMarkerByte.identity, inside).has_value());
+    writeFile("invio.dat", one + recordBytes(sampleFields("Due"), {"m"}));
+
     // Another copy put a record in front: the same place now holds another
     // unit, and the identity tells.
     writeFile("invio.dat", recordBytes(sampleFields("Zero"), {}) + one + recordBytes(sampleFields("Due"), {"m"}));
