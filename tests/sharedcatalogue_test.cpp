@@ -145,6 +145,32 @@ private slots:
         QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(2), std::string("COD-C"));
     }
 
+    // Another copy renames the unit on screen and adds one before it: the
+    // list cannot tell where the unit went, so a Save is refused, and never
+    // stores a second copy of the unit. Opened again, it is saved in place.
+    void aUnitRenamedByAnotherCopyIsNeverCopiedByASave()
+    {
+        startOn({"A", "B", "C"});
+        pickWithMouse(1);
+        const std::string theirs = catalogueOf({"Z", "A", "Bis", "C"});
+        anotherCopySaves(theirs);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->titleBox()->count(), 4, 5000);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("B"));
+        fieldBox<Edit>("classe")->setValue(QStringLiteral("5B"));
+        ReportLog log;
+        mainWindow()->saveButton()->click();
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY(log.notices().first().contains(QStringLiteral("Riaprire l'unità")));
+        QCOMPARE(readFile("invio.dat"), theirs);
+
+        pickWithMouse(2);
+        fieldBox<Edit>("classe")->setValue(QStringLiteral("5B"));
+        mainWindow()->saveButton()->click();
+        QCOMPARE(log.notices().size(), 1);
+        QCOMPARE(storedTitles(), (Lines{"Z", "A", "Bis", "C"}));
+        QCOMPARE(unitfile::readRecord("invio.dat", 2).unit.field(7), std::string("5B"));
+    }
+
     void aSaveOverAUnitChangedSinceItWasLoadedIsRefused()
     {
         startOn({"A", "B"});
