@@ -34,6 +34,8 @@
 #endif
 #ifdef __linux__
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #endif
 
@@ -846,5 +848,42 @@ TEST(KilledWriter, OnlyAbandonedFilesOfItsOwnNamingAreRemoved)
     EXPECT_EQ(filesHere(), expected);
     running.reset();
     EXPECT_FALSE(fs::exists(held));
+}
+#endif
+
+#ifdef __linux__
+// ---- the lock and a file renamed over the catalogue -------------------------
+
+namespace {
+// Runs once, just before the next flock of the test binary: another writer
+// renaming its new file over the catalogue at that very moment.
+std::function<void()> g_beforeNextLock;
+} // namespace
+
+extern "C" int flock(int fd, int operation)
+{
+    static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+    if (g_beforeNextLock) {
+        const std::function<void()> before = std::move(g_beforeNextLock);
+        g_beforeNextLock = nullptr;
+        before();
+    }
+    return real(fd, operation);
+}
+
+TEST(Lock, AFileRenamedOverTheCatalogueWhileLockingIsTheOneLocked)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    g_beforeNextLock = [] {
+        writeFile("invio.dat.altra", kOne + stored("Altro", {}));
+        fs::rename("invio.dat.altra", "invio.dat");
+    };
+    const unitfile::CatalogueLock lock("invio.dat");
+    // The file under the name now is the one held: another writer must wait.
+    const int other = ::open("invio.dat", O_RDWR);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 #endif
