@@ -83,6 +83,17 @@ try {
         await page.type('#cerca', text);
     }
     const pause = () => new Promise((done) => setTimeout(done, 1000));
+    // Back to the index from a unit. The page may come from the back/forward
+    // cache, which fires no load event: what is waited for is the index with
+    // its search box restored, whichever way the page came back.
+    async function back(box) {
+        const restored = page.waitForFunction(
+            (b) => document.getElementById('cerca') !== null && document.getElementById('cerca').value === b &&
+                   document.readyState === 'complete',
+            {}, box);
+        await page.goBack({ waitUntil: 'domcontentloaded' });
+        await restored;
+    }
 
     // ---- a table of searches ----
     let open = null;
@@ -134,14 +145,14 @@ try {
           now.said === '1 unità su 9' && now.query === 'quartiere', JSON.stringify(now));
     await Promise.all([page.waitForNavigation(), page.click('#unita tbody a')]);
     const heading = await page.$eval('h1', (h) => h.textContent);
-    await page.goBack();
+    await back('quartiere');
     now = await state();
     check('Back from a unit brings the search back', heading === SAMPLE[6] && now.box === 'quartiere' &&
           same(await results(), [SAMPLE[6]]), JSON.stringify({ heading, now }));
 
     await type('medioevo');
     await Promise.all([page.waitForNavigation(), page.click('#unita tbody a')]);
-    await page.goBack();
+    await back('medioevo');
     now = await state();
     check('a unit opened before the pause keeps the search too', now.box === 'medioevo' && now.query === 'medioevo' &&
           same(await results(), [SAMPLE[7]]), JSON.stringify(now));
