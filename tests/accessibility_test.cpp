@@ -83,6 +83,7 @@ public:
         QAccessible::Event type;
         QPointer<QObject> object;
         int child;
+        QString text; // the text inserted, removed or put in its place
     };
 
     AccessibleEvents()
@@ -93,7 +94,14 @@ public:
 #endif
         log().clear();
         QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            log().append({event->type(), event->object(), event->child()});
+            QString text;
+            if (event->type() == QAccessible::TextInserted)
+                text = static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+            else if (event->type() == QAccessible::TextRemoved)
+                text = static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+            else if (event->type() == QAccessible::TextUpdated)
+                text = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+            log().append({event->type(), event->object(), event->child(), text});
         });
     }
     ~AccessibleEvents()
@@ -702,6 +710,27 @@ private slots:
         QCOMPARE(spoken(), QStringList{QStringLiteral("100 %")});
         QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
         QCOMPARE(zoom::percent(), 100);
+    }
+
+    // Filling the title list at start-up says nothing of titles: the box
+    // stays empty, and a reader hears only its name.
+    void theEmptyTitleBoxSaysNothingAtStartUp()
+    {
+        AccessibleEvents events;
+        if (!AccessibleEvents::available())
+            QSKIP("Qt's accessibility events cannot be turned on here");
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) +
+                                recordBytes(sampleFields("Leggo la spesa"), {"b"})));
+        ComboBox *box = mainWindow()->titleBox();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->text(), QString());
+        QStringList said;
+        for (const auto &e : textChangesOf(events, box)) {
+            if (!e.text.isEmpty())
+                said.append(e.text);
+        }
+        QCOMPARE(said, QStringList());
     }
 
     // The software data have no visible button: Ctrl+D opens them, with the

@@ -44,8 +44,19 @@ public:
         return {};
     }
 
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+        return m_holdingBack ? flags & ~Qt::ItemIsEnabled : flags;
+    }
+
     const QStringList &items() const { return m_items; }
     QString item(int row) const { return m_items.value(row); }
+
+    // While the list changes in a box with nothing selected, no entry is
+    // enabled: Qt then selects none by itself, and the box's line does not
+    // show an entry for a moment (which a screen reader would read out).
+    void holdBack(bool hold) { m_holdingBack = hold; }
 
     void setItems(QStringList items)
     {
@@ -63,6 +74,7 @@ public:
 
 private:
     QStringList m_items;
+    bool m_holdingBack = false;
 };
 
 ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex, Order order)
@@ -207,7 +219,9 @@ void ComboBox::changeList(Change &&change)
     stopFinding();
     const QString text = this->text();
     const bool noneSelected = currentIndex() < 0;
+    m_items->holdBack(noneSelected);
     change();
+    m_items->holdBack(false);
     if (noneSelected || currentIndex() < 0) {
         setCurrentIndex(-1);
         m_value->set(text);
