@@ -572,6 +572,10 @@ private slots:
                  QStringLiteral("Seconda riga"));
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(memo->textCursor().blockNumber(), 2);
+        // At the very end, the line read is the last one, not a blank.
+        QCOMPARE(chars->cursorPosition(), chars->characterCount());
+        QCOMPARE(chars->textAtOffset(chars->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(),
+                 QStringLiteral("Terza riga"));
         QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(memo, Qt::Key_PageDown);
         QCOMPARE(memo->textCursor().blockNumber(), 2);
