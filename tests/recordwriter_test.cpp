@@ -33,6 +33,7 @@
 #include <unistd.h>
 #endif
 #ifdef __linux__
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -885,5 +886,52 @@ TEST(Lock, AFileRenamedOverTheCatalogueWhileLockingIsTheOneLocked)
     ASSERT_GE(other, 0);
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
+}
+
+// ---- a record read at its offset while the file is replaced -----------------
+
+namespace {
+// Runs once, as the next file of that name is opened: another copy renames
+// its new catalogue over the name at that very moment.
+std::string g_openedName;
+std::function<void()> g_beforeOpening;
+} // namespace
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    if (g_beforeOpening && fs::path(path).filename() == g_openedName) {
+        const std::function<void()> before = std::move(g_beforeOpening);
+        g_beforeOpening = nullptr;
+        before();
+    }
+    return real(path, flags, mode);
+}
+
+TEST(RecordAtOffset, AFileReplacedAsTheRecordIsReadIsNotTrusted)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", stored("Uno", {"a"}) + stored("Due", {"b"}));
+    std::vector<long long> starts;
+    const unitfile::FileIdentity scanned = *unitfile::identityOf("invio.dat");
+    unitfile::LineReader reader("invio.dat");
+    unitfile::readTitles(reader, [](std::string_view) {}, starts);
+    reader.close();
+    ASSERT_EQ(starts.size(), 2u);
+    // The same sizes, another second unit: its record starts where the old one did.
+    g_openedName = "invio.dat";
+    g_beforeOpening = [] {
+        writeFile("invio.dat.altra", stored("Uno", {"a"}) + stored("Tre", {"c"}));
+        fs::rename("invio.dat.altra", "invio.dat");
+    };
+    EXPECT_FALSE(unitfile::readRecordAt("invio.dat", scanned, starts[1]).has_value());
+    EXPECT_FALSE(g_beforeOpening);
 }
 #endif
