@@ -12,6 +12,10 @@ Run inside the program's D-Bus session (see scripts/a11y-check.sh):
     /usr/bin/python3 scripts/a11y-tree.py grab NAME [APPLICATION-NAME]
         gives the focus to the object of that name, as a reader's
         "go to" does
+    /usr/bin/python3 scripts/a11y-tree.py listen SECONDS
+        for that long, what a reader is told without the focus moving: each
+        notification shown, and each text put into an object (or taken
+        out), with the object's role and name
 """
 import sys
 import warnings
@@ -125,7 +129,15 @@ def show_focus(app, name=None):
     if name is not None:
         focused = find(app, lambda n: n.get_name() == name and n.get_text_iface() is not None)
     else:
-        focused = find(app, lambda n: n.get_state_set().contains(Atspi.StateType.FOCUSED))
+        # Looked for in the active window first: another window may keep a
+        # stale focused state.
+        windows = [app.get_child_at_index(i) for i in range(app.get_child_count())]
+        active = [w for w in windows if w is not None and w.get_state_set().contains(Atspi.StateType.ACTIVE)]
+        focused = None
+        for top in active + [app]:
+            focused = find(top, lambda n: n.get_state_set().contains(Atspi.StateType.FOCUSED))
+            if focused is not None:
+                break
     if focused is None:
         print("focus: none")
         return 1
@@ -163,9 +175,37 @@ def grab(app, name):
     return 0 if component is not None and Atspi.Component.grab_focus(component) else 1
 
 
+def listen(seconds):
+    from gi.repository import GLib
+
+    def told(event):
+        try:
+            source = event.source
+            role = source.get_role_name()
+            if event.type.startswith("object:state-changed:showing"):
+                if event.detail1 == 1 and source.get_role() == Atspi.Role.NOTIFICATION:
+                    print(f"notification shown: {source.get_name()!r}", flush=True)
+            elif event.type.startswith("object:text-changed:"):
+                kind = event.type.split(":")[2]
+                text = event.any_data if isinstance(event.any_data, str) else ""
+                print(f"text {kind} in {role} {source.get_name()!r}: {text!r}", flush=True)
+        except GLib.GError:
+            pass
+
+    listener = Atspi.EventListener.new(told)
+    listener.register("object:state-changed:showing")
+    listener.register("object:text-changed")
+    loop = GLib.MainLoop()
+    GLib.timeout_add(int(float(seconds) * 1000), loop.quit)
+    loop.run()
+    return 0
+
+
 def main():
     warnings.simplefilter("ignore", DeprecationWarning)
     args = sys.argv[1:]
+    if args and args[0] == "listen":
+        return listen(args[1] if len(args) > 1 else "3")
     command = args.pop(0) if args and args[0] in ("tree", "focus", "grab") else "tree"
     target = args.pop(0) if command in ("grab", "focus") and args and args[0] != "Tessivo" else None
     app = application(args[0] if args else "Tessivo")
