@@ -3,11 +3,11 @@
 #include "commands.h"
 
 #include "catalogscan.h"
-#include "cp1252.h"
 #include "errors.h"
 #include "fieldtable.h"
 #include "filenames.h"
 #include "unitformat.h"
+#include "unitoutline.h"
 
 #include "failure.h"
 #include "fileidentity.h"
@@ -101,17 +101,6 @@ void appendSearchText(std::string &out, const std::string &utf8)
     out += "\\n";
 }
 
-// A field as a reader wants it: options by their text, spaces around trimmed.
-std::string shown(const unitfile::Unit &unit, int position)
-{
-    const std::string &line = unit.field(position);
-    if (unitfile::field(position).encoding == unitfile::FieldEncoding::Option)
-        return std::string(unitfile::optionText(position, line));
-    std::string text = cp1252::toUtf8(line);
-    const auto b = text.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 int positionOf(std::string_view key)
 {
     return unitfile::fieldByKey(key)->position;
@@ -176,59 +165,65 @@ std::string pagePath(int k)
     return pageFolder(k) + "/unita-" + std::to_string(k) + ".html";
 }
 
-std::string unitPage(const unitfile::Unit &unit)
+// Hours and minutes, leaving out what was not filled in.
+std::string time(const std::vector<unitfile::OutlineAmount> &amounts)
 {
-    using unitfile::FieldSection;
-    const auto item = [&](const unitfile::FieldSpec &f) {
-        return "<dt>" + escape(f.name) + "</dt><dd>" + escape(shown(unit, f.position)) + "</dd>\n";
-    };
-    const auto group = [&](FieldSection section) {
-        std::string out = std::string("<h2>") + unitfile::sectionHeading(section) + "</h2>\n<dl>\n";
-        for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-            if (f.section == section)
-                out += item(f);
-        }
-        return out + "</dl>\n";
-    };
-    std::string title = escape(shown(unit, 1));
-    if (title.empty())
-        title = unitfile::kUntitled;
+    std::string out;
+    for (const unitfile::OutlineAmount &amount : amounts) {
+        if (!out.empty())
+            out += ", ";
+        out += amount.word;
+        out += ' ';
+        out += escape(amount.value);
+    }
+    return out.empty() ? std::string("—") : out;
+}
+
+std::string fields(const unitfile::OutlineSection &section)
+{
+    std::string out = "<dl>\n";
+    for (const unitfile::OutlineRow &row : section.rows) {
+        out += "<dt>" + escape(row.caption) + "</dt><dd>";
+        out += row.timing ? time(row.amounts) : escape(row.value);
+        out += "</dd>\n";
+    }
+    return out + "</dl>\n";
+}
+
+// The narrative lines the program shows.
+std::string narrative(const unitfile::OutlineSection &section)
+{
+    std::string out;
+    for (const unitfile::OutlineLine &line : section.lines) {
+        if (line.shown)
+            out += "<p>" + escape(line.text) + "</p>\n";
+    }
+    return out;
+}
+
+std::string items(const unitfile::OutlineSection &section)
+{
+    std::string out = "<ul>\n";
+    for (const unitfile::OutlineRow &row : section.rows)
+        out += "<li>" + escape(row.caption) + "</li>\n";
+    return out + "</ul>\n";
+}
+
+std::string unitPage(const unitfile::UnitOutline &outline)
+{
+    const std::string title = escape(outline.title);
     std::string body = "<nav><a href=\"../../index.html\">Tutte le unità</a></nav>\n<main>\n<h1>" + title + "</h1>\n";
-    if (!unit.complete())
+    if (!outline.complete)
         body += "<p class=\"nota\">L'unità è incompleta nel catalogo.</p>\n";
-    body += group(FieldSection::School);
-    body += group(FieldSection::Pupil);
-    body += group(FieldSection::Teaching);
-    // Hours and minutes, leaving out what was not filled in.
-    const auto time = [&](const char *hours, const char *minutes) {
-        std::string out;
-        if (const std::string h = shown(unit, positionOf(hours)); !h.empty())
-            out = "ore " + escape(h);
-        if (minutes) {
-            if (const std::string m = shown(unit, positionOf(minutes)); !m.empty())
-                out += (out.empty() ? "" : ", ") + std::string("minuti ") + escape(m);
-        }
-        return out.empty() ? std::string("—") : out;
-    };
-    body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Timing) + "</h2>\n<dl>\n";
-    for (const unitfile::TimingRow &timing : unitfile::timingRows())
-        body += std::string("<dt>") + timing.caption + "</dt><dd>" + time(timing.hoursKey, timing.minutesKey) + "</dd>\n";
-    body += item(*unitfile::fieldByKey("giorni_totali")) + item(*unitfile::fieldByKey("ore_totali")) + "</dl>\n";
-    body += std::string("<h2>") + unitfile::kNarrativeCaption + "</h2>\n";
-    for (const std::string &line : unitfile::shownNarrative(unit))
-        body += "<p>" + escape(cp1252::toUtf8(line)) + "</p>\n";
-    body += group(FieldSection::Software);
-    body += std::string("<h2>") + unitfile::sectionHeading(FieldSection::Devices) + "</h2>\n<ul>\n";
-    bool any = false;
-    for (int p : unitfile::positionsOf(unitfile::FieldEncoding::Flag)) {
-        if (unit.field(p) == unitfile::kTicked) {
-            body += "<li>" + escape(unitfile::field(p).name) + "</li>\n";
-            any = true;
+    for (const unitfile::OutlineSection &section : outline.sections) {
+        body += std::string("<h2>") + section.heading + "</h2>\n";
+        switch (section.kind) {
+        case unitfile::OutlineKind::Fields: body += fields(section); break;
+        case unitfile::OutlineKind::Narrative: body += narrative(section); break;
+        case unitfile::OutlineKind::Items: body += items(section); break;
         }
     }
-    if (!any)
-        body += "<li>nessuno</li>\n";
-    body += "</ul>\n" + group(FieldSection::Commercial) + "</main>\n";
+    body += "</main>\n";
     return page(title + " — Catalogo delle unità didattiche", body);
 }
 
@@ -907,15 +902,14 @@ int html(const std::string &catalogue, const std::string &folder)
             built.makeFolder(pageFolder(r.number));
         }
         const std::string path = pagePath(r.number);
-        built.write(path, unitPage(r.unit));
-        std::string title = shown(r.unit, 1);
-        if (title.empty())
-            title = unitfile::kUntitled;
+        const unitfile::UnitOutline outline = unitfile::unitOutline(r.unit);
+        built.write(path, unitPage(outline));
+        const std::string &title = outline.title;
         appendSearchText(data, title);
         if (units < kFirstPage)
             rows += "<tr role=\"row\"><td role=\"cell\"><a href=\"" + path + "\">" + escape(title) + "</a></td>";
         for (int c = 0; c < 3; ++c) {
-            const std::string text = shown(r.unit, positionOf(columns[c]));
+            const std::string text = unitfile::shownValue(r.unit, positionOf(columns[c]));
             appendSearchText(data, text);
             if (units < kFirstPage)
                 rows += std::string("<td role=\"cell\" data-etichetta=\"") + captions[c] + "\">" + escape(text) + "</td>";
