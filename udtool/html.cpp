@@ -890,8 +890,7 @@ int html(const std::string &catalogue, const std::string &folder)
     // The index comes with its first page of rows, the same rows its script
     // builds, and every unit's index texts as data for the search.
     constexpr int kFirstPage = 200;
-    const char *const columns[] = {"area", "abilita", "classe"};
-    const char *const captions[] = {"Area di intervento", "Abilità", "Classe"};
+    const auto &columns = unitfile::indexColumns();
     std::string rows;
     std::string data;
     int units = 0;
@@ -904,15 +903,16 @@ int html(const std::string &catalogue, const std::string &folder)
         const std::string path = pagePath(r.number);
         const unitfile::UnitOutline outline = unitfile::unitOutline(r.unit);
         built.write(path, unitPage(outline));
+        // The first column, the title, is the outline's, placeholder and all.
         const std::string &title = outline.title;
         appendSearchText(data, title);
         if (units < kFirstPage)
             rows += "<tr role=\"row\"><td role=\"cell\"><a href=\"" + path + "\">" + escape(title) + "</a></td>";
-        for (int c = 0; c < 3; ++c) {
-            const std::string text = unitfile::shownValue(r.unit, positionOf(columns[c]));
+        for (std::size_t c = 1; c < columns.size(); ++c) {
+            const std::string text = unitfile::shownValue(r.unit, positionOf(columns[c].key));
             appendSearchText(data, text);
             if (units < kFirstPage)
-                rows += std::string("<td role=\"cell\" data-etichetta=\"") + captions[c] + "\">" + escape(text) + "</td>";
+                rows += std::string("<td role=\"cell\" data-etichetta=\"") + columns[c].caption + "\">" + escape(text) + "</td>";
         }
         if (units < kFirstPage)
             rows += "</tr>\n";
@@ -939,9 +939,9 @@ int html(const std::string &catalogue, const std::string &folder)
     // The rows are laid out as grids, so that rows off screen cost no layout;
     // the roles keep them a table for screen readers all the same.
     body += "<table id=\"unita\" role=\"table\">\n<caption>Elenco delle unità</caption>\n"
-            "<thead role=\"rowgroup\"><tr role=\"row\"><th role=\"columnheader\" scope=\"col\">Titolo</th>";
-    for (const char *caption : captions)
-        body += std::string("<th role=\"columnheader\" scope=\"col\">") + caption + "</th>";
+            "<thead role=\"rowgroup\"><tr role=\"row\">";
+    for (const unitfile::IndexColumn &column : columns)
+        body += std::string("<th role=\"columnheader\" scope=\"col\">") + column.caption + "</th>";
     body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + rows + "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"
             "<script src=\"ricerca.js\"></script>\n" + kSearch;
