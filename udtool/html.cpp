@@ -8,6 +8,7 @@
 #include "filenames.h"
 #include "unitformat.h"
 #include "unitoutline.h"
+#include "webfiles.h"
 
 #include "failure.h"
 #include "fileidentity.h"
@@ -106,49 +107,20 @@ int positionOf(std::string_view key)
     return unitfile::fieldByKey(key)->position;
 }
 
-// One style for every page. Narrow screens get stacked rows and labels above
-// values, and any word breaks rather than push the page sideways; print keeps
-// each heading with what follows it.
-const char *const kStyle = R"(<style>
-*,*::before,*::after{box-sizing:border-box}
-html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
-body{font-family:system-ui,"Liberation Sans",Arial,sans-serif;margin:0 auto;max-width:48rem;padding:1rem 1.25rem 2rem;color:#111;background:#fff;line-height:1.5;overflow-wrap:anywhere}
-body.indice{max-width:68rem}
-h1{font-size:1.6rem;line-height:1.25}h2{font-size:1.15rem;margin-top:1.6rem;border-bottom:1px solid #999}
-p{max-width:38em}
-table{border-collapse:collapse;width:100%}caption{text-align:left;font-weight:bold;padding:.3rem 0}
-th,td{text-align:left;padding:.3rem .5rem;border-bottom:1px solid #ddd;vertical-align:top}
-#unita,#unita caption,#unita thead,#unita tbody{display:block}#unita tr{display:grid;grid-template-columns:36% 26% 26% 12%}
-#unita tbody tr{content-visibility:auto;contain-intrinsic-size:auto 2.6rem}
-dl{display:grid;grid-template-columns:minmax(9rem,15rem) minmax(0,1fr);gap:.2rem 1rem}dt{font-weight:bold}dd{margin:0}
-form{display:flex;flex-wrap:wrap;align-items:center;gap:.5rem}label{font-weight:bold}
-input{font:inherit;padding:.3rem;flex:1 1 12rem;max-width:28rem;min-width:0}
-button{font:inherit;padding:.3rem .9rem;cursor:pointer}
-#conteggio{flex-basis:100%;margin:.2rem 0}#altre{margin-top:1rem}
-a{color:#0645ad}.nota{color:#444}
-.per-lettori{position:absolute;width:1px;height:1px;margin:-1px;padding:0;overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap;border:0}
-.in-stampa{display:none}
-@media (max-width:40rem){
-body{padding:.75rem .75rem 1.5rem}
-#unita tr,#unita td{display:block}#unita tbody tr{contain-intrinsic-size:auto 7rem}
-#unita thead{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}
-#unita tr{border-bottom:1px solid #bbb;padding:.5rem 0}#unita td{border:0;padding:.1rem 0}
-#unita td[data-etichetta]::before{content:attr(data-etichetta);display:block;font-size:.85rem;font-weight:bold;color:#444}
-dl{display:block}dt{margin-top:.6rem}
-}
-@media print{
-nav,form,#altre{display:none}.in-stampa{display:block}
-body,body.indice{margin:0;max-width:none;padding:0}a{color:#000;text-decoration:none}
-h1,h2,dt,caption,thead{break-after:avoid;page-break-after:avoid}tr,dd,li{break-inside:avoid;page-break-inside:avoid}
-}
-</style>
-)";
-
+// Every page carries the style, so that each one stands alone.
 std::string page(const std::string &title, const std::string &body, const char *bodyTag = "<body>")
 {
-    return "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           title + "</title>\n" + kStyle + "</head>\n" + bodyTag + "\n" + body + "</body>\n</html>\n";
+    std::string out = "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    out += title;
+    out += "</title>\n<style>\n";
+    out += catalogueCss();
+    out += "</style>\n</head>\n";
+    out += bodyTag;
+    out += "\n";
+    out += body;
+    out += "</body>\n</html>\n";
+    return out;
 }
 
 // Where unit k's page lies, from the catalogue's folder: a thousand pages
@@ -227,222 +199,6 @@ std::string unitPage(const unitfile::UnitOutline &outline)
     return page(title + " — Catalogo delle unità didattiche", body);
 }
 
-// The index's search. The units' texts come from ricerca.js, and only the
-// rows shown are ever built, a page at a time: laying out every row of a
-// large catalogue is what makes a page slow.
-const char *const kSearch = R"(<script>
-(function () {
-  'use strict';
-  var PAGE = 200;
-  // Four texts a unit (title, area, ability, class), each ended by a line
-  // break, which no search word holds.
-  var catalogue = window.catalogoUnita;
-  if (!catalogue) return; // without its data the index stays as it came
-  var total = catalogue.unita, raw = catalogue.testi;
-  var input = document.getElementById('cerca');
-  var form = input.form;
-  var table = document.getElementById('unita');
-  var list = table.tBodies[0];
-  var labels = Array.prototype.map.call(table.tHead.rows[0].cells, function (th) { return th.textContent; });
-  var count = document.getElementById('conteggio');
-  var said = document.getElementById('annuncio');
-  var filter = document.getElementById('filtro');
-  var more = document.getElementById('altre');
-  var shown = list.rows.length; // the first page comes with the file
-  var searched = '';
-  var pause = 0, counting = 0, searches = 0, announce = false;
-
-  // Accents and letter case do not count, and a typographic apostrophe (what
-  // phones type) is the plain one.
-  function fold(s) {
-    return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[\u2018\u2019\u02bc]/g, "'").toLowerCase();
-  }
-
-  // Where each unit's texts begin, in the texts as they are and folded.
-  function startsIn(texts) {
-    var at = new Int32Array(total + 1);
-    for (var u = 0, p = 0; u < total; u++) {
-      at[u] = p;
-      for (var f = 0; f < 4; f++) p = texts.indexOf('\n', p) + 1;
-    }
-    at[total] = texts.length;
-    return at;
-  }
-  var rawStarts = null, text = null, starts = null;
-  function unitTexts(u) {
-    if (rawStarts === null) rawStarts = startsIn(raw);
-    return raw.slice(rawStarts[u], rawStarts[u + 1] - 1).split('\n');
-  }
-  function prepare() {
-    if (text !== null) return;
-    text = fold(raw);
-    starts = startsIn(text);
-  }
-
-  // The search under way: the units found so far, in catalogue order (null
-  // when no word is asked: every unit), the next unit to look at, and each
-  // word's next place at or after it.
-  var words = [], matches = null, done = true, at = 0, next = [];
-  function begin(asked) {
-    words = asked;
-    matches = words.length ? [] : null;
-    done = !words.length;
-    at = 0;
-    next = words.map(function () { return -1; });
-    if (!done) prepare();
-  }
-  // Goes on until `want` units are found, the catalogue ends or the clock
-  // passes `until`. A unit can only match where every word comes next, so the
-  // search leaps to the unit of the furthest of those places.
-  function scan(want, until) {
-    for (var steps = 0; !done && matches.length < want; steps++) {
-      if ((steps & 255) === 255 && performance.now() > until) return;
-      var from = starts[at], furthest = -1;
-      for (var w = 0; w < words.length; w++) {
-        if (next[w] < from) next[w] = text.indexOf(words[w], from);
-        if (next[w] < 0) { done = true; return; }
-        if (next[w] > furthest) furthest = next[w];
-      }
-      var u = at;
-      while (starts[u + 1] <= furthest) u++;
-      var all = true;
-      for (w = 0; w < words.length; w++) {
-        if (next[w] < starts[u]) all = false;
-      }
-      if (all) matches.push(u);
-      at = all ? u + 1 : u;
-      if (at >= total) done = true;
-    }
-  }
-  // The count comes in slices between keystrokes, after the first page.
-  function countOn() {
-    scan(Infinity, performance.now() + 12);
-    if (!done) { counting = setTimeout(countOn, 0); return; }
-    showCount();
-    if (announce) settle();
-  }
-
-  function pathOf(u) {
-    var folder = String(Math.floor(u / 1000));
-    while (folder.length < 3) folder = '0' + folder;
-    return 'unita/' + folder + '/unita-' + u + '.html';
-  }
-  // Rows are kept and filled again, which costs less than making new ones.
-  function blankRow() {
-    var tr = document.createElement('tr');
-    tr.setAttribute('role', 'row');
-    for (var f = 0; f < 4; f++) {
-      var td = document.createElement('td');
-      td.setAttribute('role', 'cell');
-      if (f) td.setAttribute('data-etichetta', labels[f]);
-      else td.appendChild(document.createElement('a'));
-      tr.appendChild(td);
-    }
-    return tr;
-  }
-  function fill(tr, u) {
-    if (tr.unita === u) return tr;
-    tr.unita = u;
-    var texts = unitTexts(u);
-    var a = tr.cells[0].firstElementChild;
-    a.href = pathOf(u);
-    a.textContent = texts[0];
-    for (var f = 1; f < 4; f++) tr.cells[f].textContent = texts[f];
-    return tr;
-  }
-  function found() { return matches === null ? total : matches.length; }
-  function number(n) { return n.toLocaleString('it-IT'); }
-  function describe() {
-    var n = found();
-    if (done && n === 0) return 'Nessuna unità trovata';
-    return (done ? '' : 'Almeno ') + number(n) + ' unità su ' + number(total) +
-           (shown < n || !done ? ', mostrate le prime ' + number(shown) : '');
-  }
-  // Shows the next page of units found, or with `fresh` the first one again.
-  function addPage(fresh) {
-    var from = fresh ? 0 : shown, end = from + PAGE;
-    if (!done) scan(end, Infinity);
-    end = Math.min(found(), end);
-    var rows = list.rows, added = document.createDocumentFragment();
-    for (var i = from; i < end; i++) {
-      var u = matches === null ? i : matches[i];
-      if (i < rows.length) fill(rows[i], u); else added.appendChild(fill(blankRow(), u));
-    }
-    list.appendChild(added);
-    while (rows.length > end) list.lastElementChild.remove();
-    shown = end;
-  }
-  function showCount() {
-    var n = found();
-    more.hidden = done && shown >= n;
-    more.textContent = done ? 'Mostra altre ' + number(Math.min(PAGE, n - shown)) + ' unità' : 'Mostra altre unità';
-    table.hidden = done && n === 0;
-    count.textContent = describe();
-    var asked = input.value.trim();
-    filter.textContent = asked ? 'Unità trovate cercando «' + asked + '»: ' + describe() + '.' : '';
-  }
-
-  // The search is kept in the address, so that Back and a shared link bring
-  // it back; the count is announced once typing pauses, not at every key.
-  function keepInAddress() {
-    var url = new URL(location.href);
-    var asked = input.value.trim();
-    if (asked) url.searchParams.set('q', asked); else url.searchParams.delete('q');
-    if (url.href !== location.href) history.replaceState(history.state, '', url.href);
-  }
-  function settle() {
-    clearTimeout(pause);
-    keepInAddress();
-    announce = !done;
-    if (done) said.textContent = describe();
-  }
-  function update() {
-    var asked = fold(input.value).split(/\s+/).filter(Boolean);
-    if (asked.join(' ') !== searched) {
-      searched = asked.join(' ');
-      clearTimeout(counting);
-      announce = false;
-      begin(asked);
-      addPage(true);
-      // Counting starts once the frame with the first page is drawn.
-      var search = ++searches;
-      if (!done) requestAnimationFrame(function () { if (search === searches) counting = setTimeout(countOn, 0); });
-    }
-    showCount();
-  }
-
-  input.addEventListener('input', function () {
-    update();
-    clearTimeout(pause);
-    pause = setTimeout(settle, 700);
-  });
-  form.addEventListener('submit', function (event) {
-    event.preventDefault();
-    update();
-    clearTimeout(counting);
-    searches++;
-    scan(Infinity, Infinity);
-    showCount();
-    settle();
-  });
-  more.addEventListener('click', function () {
-    var first = shown;
-    addPage();
-    showCount();
-    var link = list.rows[first] && list.rows[first].querySelector('a');
-    if (link) link.focus();
-  });
-  // A unit opened before the pause still leaves the search in the address.
-  list.addEventListener('click', keepInAddress, true);
-  window.addEventListener('pagehide', keepInAddress);
-
-  var asked = new URLSearchParams(location.search).get('q');
-  if (asked) input.value = asked;
-  update();
-  if ('requestIdleCallback' in window) requestIdleCallback(prepare); else setTimeout(prepare, 50);
-})();
-</script>
-)";
 
 // The file that marks a folder as a web catalogue udtool made: only such a
 // folder (or an empty one) is ever replaced, and only while it holds nothing
@@ -944,7 +700,9 @@ int html(const std::string &catalogue, const std::string &folder)
         body += std::string("<th role=\"columnheader\" scope=\"col\">") + column.caption + "</th>";
     body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + rows + "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"
-            "<script src=\"ricerca.js\"></script>\n" + kSearch;
+            "<script src=\"ricerca.js\"></script>\n<script>\n";
+    body += catalogueJs();
+    body += "</script>\n";
     built.write("index.html", page("Catalogo delle unità didattiche", body, "<body class=\"indice\">"));
 
     // The new catalogue keeps the permission bits of the folder it replaces.
