@@ -78,7 +78,7 @@ QString fields(const unitfile::OutlineSection &section)
 {
     QString out = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n");
     for (const unitfile::OutlineRow &r : section.rows) {
-        out += row(printable(fromUtf8(r.caption)), r.timing ? time(r.amounts) : printable(value(r.value)));
+        out += row(printable(QString::fromUtf8(r.caption)), r.timing ? time(r.amounts) : printable(value(r.value)));
     }
     return out + QStringLiteral("</table>\n");
 }
@@ -101,7 +101,7 @@ QString items(const unitfile::OutlineSection &section)
 {
     QString out = QStringLiteral("<ul>\n");
     for (const unitfile::OutlineRow &r : section.rows)
-        out += QStringLiteral("<li>") + printable(fromUtf8(r.caption)) + QStringLiteral("</li>\n");
+        out += QStringLiteral("<li>") + printable(QString::fromUtf8(r.caption)) + QStringLiteral("</li>\n");
     return out + QStringLiteral("</ul>\n");
 }
 

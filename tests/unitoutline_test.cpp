@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +21,13 @@ unitfile::Unit blankUnit()
     unitfile::Unit unit;
     unit.fields.assign(unitfile::kFieldCount, "");
     return unit;
+}
+
+// Moved in whole: assigning a literal into the line trips GCC 12's -Wrestrict
+// at -O3 (bug 105329).
+void setField(unitfile::Unit &unit, const char *key, std::string value)
+{
+    unit.field(unitfile::fieldByKey(key)->position) = std::move(value);
 }
 
 const OutlineSection &sectionOf(const unitfile::UnitOutline &outline, OutlineKind kind, const char *heading)
@@ -66,11 +74,11 @@ TEST(UnitOutline, TimingRowsHoldTheAmountsFilledIn)
     };
     for (const Case &c : cases) {
         unitfile::Unit unit = blankUnit();
-        unit.field(unitfile::fieldByKey("giornaliera_ore")->position) = c.hours;
-        unit.field(unitfile::fieldByKey("giornaliera_minuti")->position) = c.minutes;
+        setField(unit, "giornaliera_ore", c.hours);
+        setField(unit, "giornaliera_minuti", c.minutes);
         const unitfile::UnitOutline outline = unitfile::unitOutline(unit);
         const auto &row = sectionOf(outline, OutlineKind::Fields, "Tempi").rows.at(0);
-        EXPECT_EQ(row.caption, "Scansione giornaliera");
+        EXPECT_STREQ(row.caption, "Scansione giornaliera");
         EXPECT_TRUE(row.timing);
         std::string shown;
         for (const unitfile::OutlineAmount &amount : row.amounts)
@@ -82,21 +90,21 @@ TEST(UnitOutline, TimingRowsHoldTheAmountsFilledIn)
 TEST(UnitOutline, ABlankTitleAndNoDeviceHaveTheirPlaceholders)
 {
     unitfile::Unit unit = blankUnit();
-    unit.field(1) = "   ";
+    setField(unit, "titolo", "   ");
     const unitfile::UnitOutline blank = unitfile::unitOutline(unit);
     EXPECT_EQ(blank.title, unitfile::kUntitled);
     const auto &none = sectionOf(blank, OutlineKind::Items, "Dispositivi essenziali").rows;
     ASSERT_EQ(none.size(), 1u);
-    EXPECT_EQ(none[0].caption, unitfile::kNoDevices);
+    EXPECT_STREQ(none[0].caption, unitfile::kNoDevices);
 
-    unit.field(1) = " Le monete ";
-    unit.field(unitfile::fieldByKey("stampante")->position) = "T";
-    unit.field(unitfile::fieldByKey("microfono")->position) = "T";
-    unit.field(unitfile::fieldByKey("fotocamera")->position) = "t"; // only T is ticked
+    setField(unit, "titolo", " Le monete ");
+    setField(unit, "stampante", "T");
+    setField(unit, "microfono", "T");
+    setField(unit, "fotocamera", "t"); // only T is ticked
     const unitfile::UnitOutline filled = unitfile::unitOutline(unit);
     EXPECT_EQ(filled.title, "Le monete");
     const auto &ticked = sectionOf(filled, OutlineKind::Items, "Dispositivi essenziali").rows;
     ASSERT_EQ(ticked.size(), 2u);
-    EXPECT_EQ(ticked[0].caption, "Stampante");
-    EXPECT_EQ(ticked[1].caption, "Microfono");
+    EXPECT_STREQ(ticked[0].caption, "Stampante");
+    EXPECT_STREQ(ticked[1].caption, "Microfono");
 }

@@ -6,6 +6,7 @@
 #include "webfiles.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace udtool {
@@ -15,7 +16,7 @@ constexpr const char *kReplacement = "\xEF\xBF\xBD";
 
 // The bytes of a character at i that HTML does not allow (a control, DEL or
 // U+0080..U+009F), shown as the replacement character; 0 for any other.
-std::size_t disallowedAt(const std::string &utf8, std::size_t i)
+std::size_t disallowedAt(std::string_view utf8, std::size_t i)
 {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x20 || c == 0x7F)
@@ -27,7 +28,7 @@ std::size_t disallowedAt(const std::string &utf8, std::size_t i)
 
 // Text for HTML: markup characters escaped; control characters, which HTML
 // does not allow, shown as the replacement character.
-std::string escape(const std::string &utf8)
+std::string escape(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());

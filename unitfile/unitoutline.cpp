@@ -3,6 +3,9 @@
 #include "cp1252.h"
 #include "fieldtable.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace unitfile {
 namespace {
 
@@ -14,8 +17,10 @@ OutlineRow fieldRow(const Unit &unit, const FieldSpec &f)
 OutlineSection fields(const Unit &unit, FieldSection section)
 {
     OutlineSection out{OutlineKind::Fields, sectionHeading(section), {}, {}};
+    const auto inSection = [section](const FieldSpec &f) { return f.section == section; };
+    out.rows.reserve(static_cast<std::size_t>(std::count_if(fieldTable().begin(), fieldTable().end(), inSection)));
     for (const FieldSpec &f : fieldTable()) {
-        if (f.section == section)
+        if (inSection(f))
             out.rows.push_back(fieldRow(unit, f));
     }
     return out;
@@ -25,6 +30,7 @@ OutlineSection fields(const Unit &unit, FieldSection section)
 OutlineSection timing(const Unit &unit)
 {
     OutlineSection out{OutlineKind::Fields, sectionHeading(FieldSection::Timing), {}, {}};
+    out.rows.reserve(timingRows().size() + 2);
     for (const TimingRow &t : timingRows()) {
         OutlineRow row{t.caption, {}, true};
         if (std::string hours = shownValue(unit, fieldByKey(t.hoursKey)->position); !hours.empty())
@@ -53,6 +59,7 @@ OutlineSection narrative(const Unit &unit)
 OutlineSection devices(const Unit &unit)
 {
     OutlineSection out{OutlineKind::Items, sectionHeading(FieldSection::Devices), {}, {}};
+    out.rows.reserve(positionsOf(FieldEncoding::Flag).size());
     for (int p : positionsOf(FieldEncoding::Flag)) {
         if (unit.field(p) == kTicked)
             out.rows.push_back({field(p).name, {}});
@@ -81,6 +88,7 @@ UnitOutline unitOutline(const Unit &unit)
     if (out.title.empty())
         out.title = kUntitled;
     out.complete = unit.complete();
+    out.sections.reserve(8);
     out.sections.push_back(fields(unit, FieldSection::School));
     out.sections.push_back(fields(unit, FieldSection::Pupil));
     out.sections.push_back(fields(unit, FieldSection::Teaching));

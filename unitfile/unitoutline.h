@@ -22,7 +22,7 @@ struct OutlineAmount {
 };
 
 struct OutlineRow {
-    std::string caption;
+    const char *caption; // a text of the field table, never freed
     // A field as a reader wants it: options by their text, the spaces around
     // taken off; "" when not filled in.
     std::string value;
