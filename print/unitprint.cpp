@@ -1,8 +1,8 @@
 #include "unitprint.h"
 
-#include "ansitext.h"
 #include "fieldtable.h"
 #include "longtext.h"
+#include "unitoutline.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -31,25 +31,27 @@ QString printable(QString text)
     return text.toHtmlEscaped();
 }
 
-// A field as a reader wants it, as the web page shows it: options by their
-// text, the spaces around taken off.
-QString shown(const unitfile::Unit &unit, int position)
+QString fromUtf8(const std::string &text)
 {
-    const std::string &line = unit.field(position);
-    if (unitfile::field(position).encoding == unitfile::FieldEncoding::Option)
-        return QString::fromUtf8(unitfile::optionText(position, line));
-    return fromAnsi(line).trimmed();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int positionOf(const char *key)
+// The page also takes off tabs and line breaks around a value, which the web
+// page keeps.
+QString value(const std::string &text)
 {
-    return unitfile::fieldByKey(key)->position;
+    return fromUtf8(text).trimmed();
+}
+
+QString titleOf(const unitfile::UnitOutline &outline)
+{
+    const QString title = value(outline.title);
+    return title.isEmpty() ? QString::fromUtf8(unitfile::kUntitled) : title;
 }
 
 QString titleOf(const unitfile::Unit &unit)
 {
-    const QString title = shown(unit, 1);
-    return title.isEmpty() ? QString::fromUtf8(unitfile::kUntitled) : title;
+    return titleOf(unitfile::unitOutline(unit));
 }
 
 QString row(const QString &name, const QString &value)
@@ -58,76 +60,65 @@ QString row(const QString &name, const QString &value)
            (value.isEmpty() ? QStringLiteral("—") : value) + QStringLiteral("</td></tr>\n");
 }
 
-QString item(const unitfile::Unit &unit, const unitfile::FieldSpec &f)
+// Hours and minutes, leaving out what was not filled in.
+QString time(const std::vector<unitfile::OutlineAmount> &amounts)
 {
-    return row(printable(QString::fromUtf8(f.name)), printable(shown(unit, f.position)));
+    QString out;
+    for (const unitfile::OutlineAmount &amount : amounts) {
+        if (const QString v = value(amount.value); !v.isEmpty()) {
+            if (!out.isEmpty())
+                out += QStringLiteral(", ");
+            out += QString::fromUtf8(amount.word) + QChar(u' ') + printable(v);
+        }
+    }
+    return out;
 }
 
-QString heading(unitfile::FieldSection section)
+QString fields(const unitfile::OutlineSection &section)
 {
-    return QStringLiteral("<h2>") + QString::fromUtf8(unitfile::sectionHeading(section)) + QStringLiteral("</h2>\n");
-}
-
-const QString kTable = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n");
-
-QString group(const unitfile::Unit &unit, unitfile::FieldSection section)
-{
-    QString out = heading(section) + kTable;
-    for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
-        if (f.section == section)
-            out += item(unit, f);
+    QString out = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n");
+    for (const unitfile::OutlineRow &r : section.rows) {
+        out += row(printable(QString::fromUtf8(r.caption)), r.timing ? time(r.amounts) : printable(value(r.value)));
     }
     return out + QStringLiteral("</table>\n");
 }
 
-// Hours and minutes, leaving out what was not filled in.
-QString time(const unitfile::Unit &unit, const char *hours, const char *minutes)
+// Every narrative line, those the program hides included.
+QString narrative(const unitfile::OutlineSection &section)
 {
     QString out;
-    if (const QString h = shown(unit, positionOf(hours)); !h.isEmpty())
-        out = QStringLiteral("ore ") + printable(h);
-    if (minutes) {
-        if (const QString m = shown(unit, positionOf(minutes)); !m.isEmpty())
-            out += (out.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("minuti ") + printable(m);
+    for (const unitfile::OutlineLine &line : section.lines) {
+        // A line feed inside a line (the box shows it as a sign) breaks the line on paper.
+        const QString text = printable(fromUtf8(line.text).replace(QChar(u'\n'), QChar(u'\x2028')))
+                                 .replace(QChar(u'\x2028'), QStringLiteral("<br>"));
+        out += QStringLiteral("<p>") + (text.trimmed().isEmpty() ? QStringLiteral("&nbsp;") : text) +
+               QStringLiteral("</p>\n");
     }
     return out;
+}
+
+QString items(const unitfile::OutlineSection &section)
+{
+    QString out = QStringLiteral("<ul>\n");
+    for (const unitfile::OutlineRow &r : section.rows)
+        out += QStringLiteral("<li>") + printable(QString::fromUtf8(r.caption)) + QStringLiteral("</li>\n");
+    return out + QStringLiteral("</ul>\n");
 }
 
 } // namespace
 
 QString unitHtml(const unitfile::Unit &unit)
 {
-    using unitfile::FieldSection;
-    QString body = QStringLiteral("<h1>") + printable(titleOf(unit)) + QStringLiteral("</h1>\n");
-    body += group(unit, FieldSection::School);
-    body += group(unit, FieldSection::Pupil);
-    body += group(unit, FieldSection::Teaching);
-    body += heading(FieldSection::Timing) + kTable;
-    for (const unitfile::TimingRow &timing : unitfile::timingRows())
-        body += row(QString::fromUtf8(timing.caption), time(unit, timing.hoursKey, timing.minutesKey));
-    body += item(unit, *unitfile::fieldByKey("giorni_totali"));
-    body += item(unit, *unitfile::fieldByKey("ore_totali"));
-    body += QStringLiteral("</table>\n<h2>%1</h2>\n").arg(QString::fromUtf8(unitfile::kNarrativeCaption));
-    for (const std::string &line : unit.narrative) {
-        // A line feed inside a line (the box shows it as a sign) breaks the line on paper.
-        const QString text = printable(fromAnsi(line).replace(QChar(u'\n'), QChar(u'\x2028')))
-                                 .replace(QChar(u'\x2028'), QStringLiteral("<br>"));
-        body += QStringLiteral("<p>") + (text.trimmed().isEmpty() ? QStringLiteral("&nbsp;") : text) +
-                QStringLiteral("</p>\n");
-    }
-    body += group(unit, FieldSection::Software);
-    body += heading(FieldSection::Devices) + QStringLiteral("<ul>\n");
-    bool any = false;
-    for (int p : unitfile::positionsOf(unitfile::FieldEncoding::Flag)) {
-        if (unit.field(p) == unitfile::kTicked) {
-            body += QStringLiteral("<li>") + printable(QString::fromUtf8(unitfile::field(p).name)) +
-                    QStringLiteral("</li>\n");
-            any = true;
+    const unitfile::UnitOutline outline = unitfile::unitOutline(unit);
+    QString body = QStringLiteral("<h1>") + printable(titleOf(outline)) + QStringLiteral("</h1>\n");
+    for (const unitfile::OutlineSection &section : outline.sections) {
+        body += QStringLiteral("<h2>") + QString::fromUtf8(section.heading) + QStringLiteral("</h2>\n");
+        switch (section.kind) {
+        case unitfile::OutlineKind::Fields: body += fields(section); break;
+        case unitfile::OutlineKind::Narrative: body += narrative(section); break;
+        case unitfile::OutlineKind::Items: body += items(section); break;
         }
     }
-    if (!any)
-        body += QStringLiteral("<li>nessuno</li>\n");
-    body += QStringLiteral("</ul>\n") + group(unit, FieldSection::Commercial);
     return QStringLiteral("<html><head><style>h1{font-size:16pt} h2{font-size:12pt; margin-top:10pt} "
                           "p{margin-top:0; margin-bottom:3pt}</style></head><body>") +
            body + QStringLiteral("</body></html>");

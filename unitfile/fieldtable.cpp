@@ -106,6 +106,17 @@ const std::array<TimingRow, 3> &timingRows()
     return rows;
 }
 
+const std::array<IndexColumn, 4> &indexColumns()
+{
+    static const std::array<IndexColumn, 4> columns = {{
+        {"titolo", "Titolo"},
+        {"area", "Area di intervento"},
+        {"abilita", "Abilità"},
+        {"classe", "Classe"},
+    }};
+    return columns;
+}
+
 const char *sectionHeading(FieldSection section)
 {
     switch (section) {

@@ -53,6 +53,14 @@ struct TimingRow {
 };
 const std::array<TimingRow, 3> &timingRows();
 
+// A column of the web catalogue's index: the field it shows and the caption
+// over it. The title comes first; the search looks in every column.
+struct IndexColumn {
+    const char *key;
+    const char *caption;
+};
+const std::array<IndexColumn, 4> &indexColumns();
+
 // The heading a section is shown under ("" for the title).
 const char *sectionHeading(FieldSection section);
 
