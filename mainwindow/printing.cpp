@@ -24,5 +24,5 @@ void MainWindow::printShown()
         for (QTextBlock block = m_narrativeBox->document()->begin(); block.isValid(); block = block.next())
             unit.narrative.push_back(toAnsi(block.text().replace(QChar(u'\x240A'), QChar(u'\n'))));
     }
-    stampa::printWithDialog(unit, this);
+    unitprint::printWithDialog(unit, this);
 }

@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace stampa {
+namespace unitprint {
 namespace {
 
 // Text for the page: control characters, which have no glyph, as spaces. A
@@ -189,4 +189,4 @@ bool printWithDialog(const unitfile::Unit &unit, QWidget *parent)
     return true;
 }
 
-} // namespace stampa
+} // namespace unitprint

@@ -9,11 +9,11 @@ class QWidget;
 
 // A unit on paper: its title, then its fields under the headings of the web
 // catalogue's unit page (school, pupil, the unit, timing, narrative,
-// software, essential devices, commercial data). Fields are read as stored
-// (options as numbers, check boxes as T or F); the narrative lines are
-// printed as given. A long narrative runs onto further pages, and every
+// software, essential devices, commercial data), as the unit's outline
+// gives them from its lines as stored: options by their text, check boxes
+// as ticked or not, and every narrative line. A long narrative runs onto further pages, and every
 // page is headed by the unit's title and its page number.
-namespace stampa {
+namespace unitprint {
 
 // The page's text, as HTML for a text document.
 QString unitHtml(const unitfile::Unit &unit);
@@ -26,4 +26,4 @@ void printUnit(const unitfile::Unit &unit, QPrinter &printer);
 // prints. False when the dialog was cancelled.
 bool printWithDialog(const unitfile::Unit &unit, QWidget *parent);
 
-} // namespace stampa
+} // namespace unitprint
