@@ -2,7 +2,6 @@
 
 #include "errors.h"
 #include "failure.h"
-#include "largepages.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -397,7 +397,7 @@ bool Sieve::sift(unsigned char c, std::size_t at)
     return false;
 }
 
-using Allocator = unitfile::LargePageAllocator<char>;
+using Allocator = std::allocator<char>;
 
 // The file, open for reading; closed however the reading ends.
 class Input {

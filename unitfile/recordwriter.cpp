@@ -68,8 +68,8 @@ void emitBody(const Unit &unit, const RecordForm &form, Emit &&emit)
 
 // Records to append, in pieces: a large batch is built without being copied
 // again each time it outgrows its room. The first piece is small, as most
-// appends are of one unit; the others are large, in large pages.
-using Pieces = std::vector<LargeString>;
+// appends are of one unit.
+using Pieces = std::vector<std::string>;
 constexpr std::size_t kFirstPiece = 64 << 10;
 constexpr std::size_t kPiece = 8 << 20;
 
@@ -79,7 +79,7 @@ void addRecord(Pieces &pieces, const Unit &unit, const RecordForm &form)
         pieces.emplace_back();
         pieces.back().reserve(pieces.size() == 1 ? kFirstPiece : kPiece);
     }
-    LargeString &bytes = pieces.back();
+    std::string &bytes = pieces.back();
     const auto emit = [&bytes](std::string_view line) {
         bytes.append(line);
         bytes.append("\r\n");
@@ -102,7 +102,7 @@ long long fileSize(const std::string &path)
 long long firstCtrlZBefore(const std::string &path, long long limit)
 {
     InputFile in(path);
-    const LargeBuffer buffer(LineReader::kDefaultChunk);
+    std::vector<char> buffer(LineReader::kDefaultChunk);
     for (long long offset = 0; offset < limit;) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(limit - offset, buffer.size()));
         const std::size_t n = in.read(buffer.data(), want);
@@ -195,7 +195,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         if (!lineEnded)
             file.write("\r\n");
         for (const Pieces *pieces : records) {
-            for (const LargeString &piece : *pieces)
+            for (const std::string &piece : *pieces)
                 file.write(piece);
         }
     };
@@ -212,7 +212,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
     }
     long long added = lineEnded ? 0 : 2;
     for (const Pieces *pieces : records) {
-        for (const LargeString &piece : *pieces)
+        for (const std::string &piece : *pieces)
             added += static_cast<long long>(piece.size());
     }
     // Written into the catalogue itself: a crash part-way is undone by the
@@ -423,7 +423,7 @@ std::size_t appendRecords(const std::string &fileName, const std::function<bool(
 std::string RecordBatch::bytes() const
 {
     std::string out;
-    for (const LargeString &piece : m_pieces)
+    for (const std::string &piece : m_pieces)
         out.append(piece);
     return out;
 }

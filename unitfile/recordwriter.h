@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "errors.h"
-#include "largepages.h"
 #include "unit.h"
 
 namespace unitfile {
@@ -88,9 +87,7 @@ public:
 private:
     friend std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
     RecordForm m_form;
-    // Records in pieces, so that a large batch is not copied each time it
-    // outgrows its room.
-    std::vector<LargeString> m_pieces;
+    std::vector<std::string> m_pieces;
     std::size_t m_count = 0;
 };
 
