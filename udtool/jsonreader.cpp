@@ -113,13 +113,6 @@ JsonReader::JsonReader(JsonText text)
         m_at += 3;
 }
 
-JsonReader::JsonReader(JsonText text, std::size_t from)
-    : m_begin(text.bytes.data()), m_at(text.bytes.data() + std::min(from, text.bytes.size())),
-      m_end(text.bytes.data() + text.bytes.size()), m_marks(text.marks)
-{
-    m_open.push_back(kFirst);
-}
-
 std::string JsonReader::where(std::size_t offset) const
 {
     // Counted from the last mark at or before offset, or from the start.

@@ -51,11 +51,6 @@ public:
 
     // JSON's white space between tokens.
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    // A reader of the same text that starts at offset from, inside an array
-    // whose next item starts there: used to read the rest of a top-level
-    // array from a known item on, with offsets (and messages) still counted
-    // from the start of the text.
-    JsonReader(JsonText text, std::size_t from);
 
     // The kind of the next value. Throws JsonSyntax when none can start here.
     Kind peek();
@@ -94,15 +89,6 @@ public:
 
     // Where the reader is, for messages: "riga L, colonna C".
     std::size_t offset() const { return static_cast<std::size_t>(m_at - m_begin); }
-    // Where the next value starts, past any white space; the reader stays
-    // where it is, so that messages point where they would anyway.
-    std::size_t valueOffset() const
-    {
-        const char *at = m_at;
-        while (at < m_end && isSpace(*at))
-            ++at;
-        return static_cast<std::size_t>(at - m_begin);
-    }
     std::string where(std::size_t offset) const;
 
 private:

@@ -10,8 +10,6 @@
 #include <array>
 #include <bitset>
 #include <charconv>
-#include <exception>
-#include <thread>
 
 namespace unitjson {
 namespace {
@@ -561,11 +559,6 @@ UnitSource::UnitSource(udtool::JsonText json) : m_reader(std::make_unique<udtool
         m_reader->enterArray();
 }
 
-UnitSource::UnitSource(udtool::JsonText json, std::size_t from)
-    : m_reader(std::make_unique<udtool::JsonReader>(json, from)), m_array(true)
-{
-}
-
 UnitSource::~UnitSource() = default;
 
 bool UnitSource::next(unitfile::Unit &unit)
@@ -573,11 +566,6 @@ bool UnitSource::next(unitfile::Unit &unit)
     if (m_done)
         return false;
     if (m_array ? m_reader->nextItem() : m_count == 0) {
-        if (m_stop && m_reader->valueOffset() == *m_stop) {
-            m_stopped = true;
-            m_done = true;
-            return false;
-        }
         UnitReader(*m_reader).read(m_count++, unit);
         return true;
     }
@@ -586,127 +574,13 @@ bool UnitSource::next(unitfile::Unit &unit)
     return false;
 }
 
-namespace {
-
-// Where a unit of the top-level array may start, at or after from: a '{'
-// after "}," with a line end in the space around the comma, and opening
-// with one of a unit's keys. A raw line end is never inside a string, so
-// all of these are tokens; whether they are at the array's own level only
-// the reader from before can tell.
-std::size_t unitStartAfter(std::string_view json, std::size_t from)
+unitfile::RecordBatch readRecords(udtool::JsonText json, const unitfile::RecordForm &form)
 {
-    const std::size_t size = json.size();
-    for (std::size_t at = from; (at = json.find('\n', at)) != std::string_view::npos; ++at) {
-        std::size_t back = at;
-        while (back > 0 && udtool::JsonReader::isSpace(json[back - 1]))
-            --back;
-        std::size_t ahead = at + 1;
-        while (ahead < size && udtool::JsonReader::isSpace(json[ahead]))
-            ++ahead;
-        if (back == 0 || ahead == size)
-            continue;
-        std::size_t brace = std::string_view::npos;
-        if (json[back - 1] == '}' && json[ahead] == ',') {
-            brace = ahead + 1;
-            while (brace < size && udtool::JsonReader::isSpace(json[brace]))
-                ++brace;
-        } else if (json[back - 1] == ',' && json[ahead] == '{') {
-            std::size_t close = back - 1;
-            while (close > 0 && udtool::JsonReader::isSpace(json[close - 1]))
-                --close;
-            if (close > 0 && json[close - 1] == '}')
-                brace = ahead;
-        }
-        if (brace >= size || json[brace] != '{')
-            continue;
-        std::size_t key = brace + 1;
-        while (key < size && udtool::JsonReader::isSpace(json[key]))
-            ++key;
-        const std::string_view rest = json.substr(key);
-        for (const std::string_view entry : kEntryNames) {
-            if (rest.size() > entry.size() + 2 && rest[0] == '"' && rest.substr(1, entry.size()) == entry &&
-                rest[entry.size() + 1] == '"')
-                return brace;
-        }
-        at = brace;
-    }
-    return std::string_view::npos;
-}
-
-struct Part {
-    std::size_t from = 0;
-    std::optional<std::size_t> stop;
-    unitfile::RecordBatch batch;
-    bool stopped = false;
-    std::exception_ptr error;
-};
-
-void readPart(udtool::JsonText json, Part &part)
-{
-    try {
-        UnitSource units = part.from == 0 ? UnitSource(json) : UnitSource(json, part.from);
-        if (part.stop)
-            units.stopAt(*part.stop);
-        for (unitfile::Unit unit; units.next(unit);)
-            part.batch.add(unit);
-        part.stopped = units.stopped();
-    } catch (...) {
-        part.error = std::current_exception();
-    }
-}
-
-std::vector<unitfile::RecordBatch> readAlone(udtool::JsonText json, const unitfile::RecordForm &form)
-{
-    std::vector<unitfile::RecordBatch> batches(1, unitfile::RecordBatch(form));
+    unitfile::RecordBatch records(form);
     UnitSource units(json);
     for (unitfile::Unit unit; units.next(unit);)
-        batches.front().add(unit);
-    return batches;
-}
-
-} // namespace
-
-std::vector<unitfile::RecordBatch> readRecords(udtool::JsonText json, const unitfile::RecordForm &form,
-                                               const Sharing &sharing)
-{
-    // Below a few megabytes a part, another thread costs more than it saves.
-    const std::size_t machine = sharing.threads ? sharing.threads : std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::min<std::size_t>({machine, 8, json.bytes.size() / std::max<std::size_t>(1, sharing.minimumPart)});
-    if (threads < 2)
-        return readAlone(json, form);
-    std::vector<Part> parts(1, Part{0, {}, unitfile::RecordBatch(form), false, {}});
-    for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t from =
-            unitStartAfter(json.bytes, std::max(json.bytes.size() / threads * t, parts.back().from + 1));
-        if (from == std::string_view::npos)
-            break;
-        parts.back().stop = from;
-        parts.push_back(Part{from, {}, unitfile::RecordBatch(form), false, {}});
-    }
-    if (parts.size() < 2)
-        return readAlone(json, form);
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t t = 1; t < parts.size(); ++t)
-            others.emplace_back([json, &part = parts[t]] { readPart(json, part); });
-        readPart(json, parts.front());
-    }
-    // A part counts when the one before ended exactly where it begins.
-    std::vector<unitfile::RecordBatch> batches;
-    for (std::size_t t = 0; t < parts.size(); ++t) {
-        if (parts[t].error) {
-            if (t == 0)
-                std::rethrow_exception(parts[t].error);
-            // The fault is real, but only a reader from the start numbers
-            // the unit rightly.
-            return readAlone(json, form);
-        }
-        batches.push_back(std::move(parts[t].batch));
-        if (!parts[t].stopped)
-            break;
-    }
-    return batches;
+        records.add(unit);
+    return records;
 }
 
 } // namespace unitjson

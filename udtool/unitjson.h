@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,9 +39,6 @@ public:
 class UnitSource {
 public:
     explicit UnitSource(udtool::JsonText json);
-    // The units of the top-level array of json from offset from on, where
-    // one of them starts.
-    UnitSource(udtool::JsonText json, std::size_t from);
     ~UnitSource();
     UnitSource(const UnitSource &) = delete;
     UnitSource &operator=(const UnitSource &) = delete;
@@ -52,33 +48,15 @@ public:
     // udtool::JsonSyntax.
     bool next(unitfile::Unit &unit);
 
-    // Makes next() end the units at offset stop when an item of the array
-    // starts exactly there; stopped() then says so. A reader that passes
-    // the offset reads on to the end.
-    void stopAt(std::size_t stop) { m_stop = stop; }
-    bool stopped() const { return m_stopped; }
-
 private:
     std::unique_ptr<udtool::JsonReader> m_reader;
     bool m_array = false;
     bool m_done = false;
-    bool m_stopped = false;
-    std::optional<std::size_t> m_stop;
     std::size_t m_count = 0;
 };
 
-// How readRecords shares out the reading: at most this many threads (0:
-// as many as the machine runs at once), each with at least so many bytes.
-struct Sharing {
-    std::size_t threads = 0;
-    std::size_t minimumPart = std::size_t{4} << 20;
-};
-
 // Every unit of a JSON text, checked as UnitSource checks them, as records
-// ready to append in one stroke. A large array is read by several threads
-// at once, each from a unit that starts a line; the outcome and every
-// message are those of one reader from the start. Throws as UnitSource.
-std::vector<unitfile::RecordBatch> readRecords(udtool::JsonText json, const unitfile::RecordForm &form,
-                                               const Sharing &sharing = {});
+// ready to append in one stroke. Throws as UnitSource.
+unitfile::RecordBatch readRecords(udtool::JsonText json, const unitfile::RecordForm &form);
 
 } // namespace unitjson

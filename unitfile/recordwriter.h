@@ -70,9 +70,7 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
 std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
                           const RecordForm &form = {});
 
-// Records made ready to append, each unit checked as it is added. Batches
-// are independent: several can be filled at once on different threads and
-// appended together, in order.
+// Records made ready to append, each unit checked as it is added.
 class RecordBatch {
 public:
     explicit RecordBatch(const RecordForm &form = {}) : m_form(form) {}
@@ -85,14 +83,14 @@ public:
     std::string bytes() const;
 
 private:
-    friend std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
+    friend std::size_t appendRecords(const std::string &fileName, const RecordBatch &records);
     RecordForm m_form;
-    std::vector<std::string> m_pieces;
+    std::string m_bytes;
     std::size_t m_count = 0;
 };
 
-// Appends the batches' records, in the batches' order, exactly as
-// appendRecords above does: all of them or, after a failure, none.
-std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
+// Appends the batch's records exactly as appendRecords above does: all of
+// them or, after a failure, none.
+std::size_t appendRecords(const std::string &fileName, const RecordBatch &records);
 
 } // namespace unitfile
