@@ -75,26 +75,6 @@ void appendUtf8(std::string &text, char32_t c)
     }
 }
 
-// Whether the text at p starts with these bytes; keys are short, so words
-// compared in place beat a call to memcmp.
-inline bool sameBytes(const char *p, std::string_view bytes)
-{
-    const char *q = bytes.data();
-    std::size_t n = bytes.size();
-    for (; n >= 8; n -= 8, p += 8, q += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, q, 8);
-        if (a != b)
-            return false;
-    }
-    for (; n > 0; --n) {
-        if (*p++ != *q++)
-            return false;
-    }
-    return true;
-}
-
 // The Windows-1252 byte of a character, or -1.
 inline int byteOf(char32_t c)
 {
@@ -226,39 +206,6 @@ bool JsonReader::nextKey(std::string_view &key)
         key = m_key;
     }
     expect(':', "qui serve «:» dopo il nome della voce");
-    return true;
-}
-
-bool JsonReader::nextKey(std::string_view &key, std::string_view expectedQuoted)
-{
-    skipSpace();
-    const char *at = m_at;
-    if (at < m_end && *at == ',' && !(m_open.back() & kFirst))
-        ++at;
-    while (at < m_end && isSpace(*at))
-        ++at;
-    if (static_cast<std::size_t>(m_end - at) > expectedQuoted.size() && (at != m_at || (m_open.back() & kFirst)) &&
-        sameBytes(at, expectedQuoted)) {
-        m_open.back() = static_cast<unsigned char>(m_open.back() & ~kFirst);
-        key = expectedQuoted.substr(1, expectedQuoted.size() - 2);
-        m_at = at + expectedQuoted.size();
-        if (m_at < m_end && *m_at == ':')
-            ++m_at;
-        else
-            expect(':', "qui serve «:» dopo il nome della voce");
-        return true;
-    }
-    return nextKey(key);
-}
-
-bool JsonReader::nextKeyAsWritten(std::string_view written)
-{
-    const bool first = m_open.back() & kFirst;
-    if (first == (written.front() == ',') || static_cast<std::size_t>(m_end - m_at) <= written.size() ||
-        !sameBytes(m_at, written))
-        return false;
-    m_open.back() = static_cast<unsigned char>(m_open.back() & ~kFirst);
-    m_at += written.size();
     return true;
 }
 
@@ -485,7 +432,7 @@ std::string_view JsonReader::readNumber(bool &integer)
 void JsonReader::readLiteral(std::string_view word)
 {
     skipSpace();
-    if (static_cast<std::size_t>(m_end - m_at) < word.size() || !sameBytes(m_at, word))
+    if (std::string_view(m_at, static_cast<std::size_t>(m_end - m_at)).substr(0, word.size()) != word)
         fail("qui serve un valore (un oggetto, un elenco, un testo, un numero, true, false o null)");
     m_at += word.size();
 }

@@ -60,15 +60,6 @@ public:
     // reader at its value; false once the '}' is taken.
     void enterObject();
     bool nextKey(std::string_view &key);
-    // The same, trying first the key the caller expects there, given in
-    // quotes as it stands in the text (`"titolo"`): most keys come in a
-    // known order.
-    bool nextKey(std::string_view &key, std::string_view expectedQuoted);
-    // The next member, when the text holds it exactly as export writes it:
-    // written is its separator (a comma, unless it is the first), line end,
-    // indent, quoted key and colon. False, with nothing taken, when the text
-    // holds anything else.
-    bool nextKeyAsWritten(std::string_view written);
     // An array, likewise: nextItem() is false once the ']' is taken.
     void enterArray();
     bool nextItem();

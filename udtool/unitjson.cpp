@@ -94,16 +94,10 @@ std::string problemText(Problem p)
 
 // ---- writing ----------------------------------------------------------------
 
-// Each field's ` "key": ` at its indent, in «campi» and «opzioni» alike.
-const std::array<std::string, unitfile::kFieldCount> &memberStarts()
+// A field's ` "key": ` at its indent, in «campi» and «opzioni» alike.
+void writeMemberStart(udtool::Output &out, const FieldSpec &f)
 {
-    static const auto starts = [] {
-        std::array<std::string, unitfile::kFieldCount> out;
-        for (const FieldSpec &f : unitfile::fieldTable())
-            out[static_cast<std::size_t>(f.position - 1)] = std::string("  \"") + f.key + "\": ";
-        return out;
-    }();
-    return starts;
+    out << "  \"" << f.key << "\": ";
 }
 
 void writeAsStored(udtool::Output &out, std::string_view line)
@@ -114,30 +108,14 @@ void writeAsStored(udtool::Output &out, std::string_view line)
 }
 
 // A text line, plain or kept as stored (field is null for a narrative line).
-// A line of common length is written as it is scanned, and put in the form
-// that keeps it as stored afterwards in the rare case that it must be.
 void writeLine(udtool::Output &out, const FieldSpec *field, std::string_view line)
 {
-    const auto plain = [&](unsigned breakers) {
-        return (field ? plainTextProblem(*field, line, breakers) : plainNarrativeProblem(line, breakers)) ==
-               Problem::None;
-    };
-    if (line.size() > udtool::Output::kMaxPiece / 16) {
-        if (plain(udtool::textout::lineBreakers(line)))
-            udtool::textout::jsonString(out, line);
-        else
-            writeAsStored(out, line);
-        return;
-    }
-    out.reserve(line.size() * 7 + 64);
-    const std::size_t at = out.buffered();
-    out << "\"";
-    const unsigned breakers = udtool::textout::jsonSaying(out, line);
-    out << "\"";
-    if (!plain(breakers)) {
-        out.insert(at, std::string("{\"") + kAsStored + "\": ");
-        out << "}";
-    }
+    const unsigned breakers = udtool::textout::lineBreakers(line);
+    const Problem p = field ? plainTextProblem(*field, line, breakers) : plainNarrativeProblem(line, breakers);
+    if (p == Problem::None)
+        udtool::textout::jsonString(out, line);
+    else
+        writeAsStored(out, line);
 }
 
 void writeNumber(udtool::Output &out, long long n)
@@ -152,7 +130,6 @@ void writeNumber(udtool::Output &out, long long n)
 void write(udtool::Output &out, const unitfile::Unit &unit, int number)
 {
     const auto &table = unitfile::fieldTable();
-    const auto &starts = memberStarts();
     out << "{\n \"numero\": ";
     writeNumber(out, number);
     // Said first, as add refuses such a unit whatever else it holds.
@@ -163,7 +140,8 @@ void write(udtool::Output &out, const unitfile::Unit &unit, int number)
     for (std::size_t i = 0; i < fields; ++i) {
         const FieldSpec &f = table[i];
         const std::string &line = unit.fields[i];
-        out << (i == 0 ? "\n" : ",\n") << starts[i];
+        out << (i == 0 ? "\n" : ",\n");
+        writeMemberStart(out, f);
         int value = 0;
         switch (f.encoding) {
         case FieldEncoding::Option:
@@ -189,7 +167,8 @@ void write(udtool::Output &out, const unitfile::Unit &unit, int number)
         const FieldSpec &f = table[i];
         if (f.encoding != FieldEncoding::Option)
             continue;
-        out << (first ? "\n" : ",\n") << starts[i];
+        out << (first ? "\n" : ",\n");
+        writeMemberStart(out, f);
         // Option texts are UTF-8 already; none needs escaping.
         out << "\"" << optionText(f, unit.fields[i]) << "\"";
         first = false;
@@ -253,46 +232,14 @@ bool wholeNumber(udtool::JsonReader &r, bool &integer)
     return integer && n.front() != '-';
 }
 
-// A unit's end line is always the § alone: readers take no other as its end.
-// Each field's key in quotes, as it stands in the text.
-const std::array<std::string, unitfile::kFieldCount> &quotedKeys()
+// The field of a key, tried first against the one expected there: fields
+// mostly come in table order.
+const FieldSpec *fieldOfKey(std::string_view key, std::size_t expected)
 {
-    static const auto quoted = [] {
-        std::array<std::string, unitfile::kFieldCount> keys;
-        for (const FieldSpec &f : unitfile::fieldTable())
-            keys[static_cast<std::size_t>(f.position - 1)] = std::string("\"") + f.key + "\"";
-        return keys;
-    }();
-    return quoted;
-}
-
-std::string_view quotedKey(int position)
-{
-    return quotedKeys()[static_cast<std::size_t>(position - 1)];
-}
-
-// Each field's member in «campi» as export writes it, from the separator to
-// the colon: ",\n  \"key\":" (no comma for the first). The reader then
-// stands where the member's colon leaves any reader, for messages alike.
-const std::array<std::string, unitfile::kFieldCount> &writtenMembers()
-{
-    static const auto written = [] {
-        // What write() puts before each value, less the space after the colon.
-        std::array<std::string, unitfile::kFieldCount> members;
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const std::string &start = memberStarts()[i];
-            members[i] = (i == 0 ? "\n" : ",\n") + start.substr(0, start.size() - 1);
-        }
-        return members;
-    }();
-    return written;
-}
-
-// A field's key, as a view that knows its size.
-std::string_view keyOf(int position)
-{
-    const std::string_view quoted = quotedKey(position);
-    return quoted.substr(1, quoted.size() - 2);
+    const auto &table = unitfile::fieldTable();
+    if (expected < table.size() && key == table[expected].key)
+        return &table[expected];
+    return unitfile::fieldByKey(key);
 }
 
 enum Entry { Numero, Campi, Opzioni, Narrazione, Marcatore, Completo, kEntries };
@@ -359,29 +306,15 @@ void UnitReader::readFields(unitfile::Unit &unit)
     const auto &table = unitfile::fieldTable();
     unit.fields.resize(table.size()); // every line is read below, or missing
     std::bitset<unitfile::kFieldCount> seen;
-    // Fields mostly come in table order: each key is tried against the one
-    // after the last first.
-    const auto &quoted = quotedKeys();
-    const auto &written = writtenMembers();
     std::size_t next = 0;
     std::string_view key;
     r.enterObject();
-    for (;;) {
-        // Most exports hold the fields in order, as export writes them.
-        if (next < table.size() && r.nextKeyAsWritten(written[next])) {
-            key = std::string_view(quoted[next]).substr(1, quoted[next].size() - 2);
-        } else if (!r.nextKey(key, next < table.size() ? std::string_view(quoted[next]) : std::string_view("\"\""))) {
-            break;
-        }
+    while (r.nextKey(key)) {
         mark();
-        std::size_t i = next;
-        // The key expected is given back as a view into it.
-        if (i >= table.size() || (key.data() != quoted[i].data() + 1 && key != keyOf(static_cast<int>(i) + 1))) {
-            const FieldSpec *f = unitfile::fieldByKey(key);
-            if (!f)
-                invalid("campo sconosciuto «" + std::string(key) + "»");
-            i = static_cast<std::size_t>(f->position - 1);
-        }
+        const FieldSpec *f = fieldOfKey(key, next);
+        if (!f)
+            invalid("campo sconosciuto «" + std::string(key) + "»");
+        const auto i = static_cast<std::size_t>(f->position - 1);
         if (seen[i])
             invalid(named(table[i]) + " compare due volte");
         seen[i] = true;
@@ -499,11 +432,11 @@ void UnitReader::readOptionTexts()
     const auto &options = unitfile::positionsOf(FieldEncoding::Option);
     std::size_t next = 0;
     r.enterObject();
-    while (r.nextKey(key, next < options.size() ? quotedKey(options[next]) : std::string_view("\"\""))) {
+    while (r.nextKey(key)) {
         mark();
-        const FieldSpec *f = next < options.size() && key == keyOf(options[next])
-                                 ? &unitfile::field(options[next])
-                                 : unitfile::fieldByKey(key);
+        const std::size_t expected =
+            next < options.size() ? static_cast<std::size_t>(options[next] - 1) : unitfile::kFieldCount;
+        const FieldSpec *f = fieldOfKey(key, expected);
         ++next;
         if (!f || f->encoding != FieldEncoding::Option)
             invalid("«opzioni»: «" + std::string(key) + "» non è un campo a scelte");
