@@ -3,52 +3,10 @@
 #include "cp1252.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <iterator>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace udtool {
 namespace {
-
-#ifndef __SSE2__
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-constexpr bool hasByte(std::uint64_t w, unsigned char b)
-{
-    const std::uint64_t x = w ^ (kOnes * b);
-    return ((x - kOnes) & ~x & kHighs) != 0;
-}
-
-// Eight bytes of a string that stand for themselves: ASCII, no control, no
-// quote, no backslash.
-inline bool plainWord(const char *p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    const bool control = ((w - kOnes * 0x20) & ~w & kHighs) != 0;
-    return (w & kHighs) == 0 && !control && !hasByte(w, '"') && !hasByte(w, '\\');
-}
-#else
-// The bytes among the 16 at p that do not stand for themselves in a
-// string, a bit each: controls, quotes, backslashes, 0x80 and above.
-inline unsigned specialBytes(const char *p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    // Plain bytes, 0x20..0x7F, become 0x00..0x5F once 0x20 is taken away,
-    // and all others lie above: an unsigned compare, made signed by
-    // flipping the top bit.
-    const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i outside = _mm_cmpgt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x5F ^ 0x80)));
-    const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-    const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(outside, quote), backslash)));
-}
-#endif
 
 inline bool plainByte(char c)
 {
@@ -319,25 +277,8 @@ bool JsonReader::readCp1252(std::string &bytes)
     m_controls = 0;
     for (;;) {
         const char *run = m_at;
-#ifdef __SSE2__
-        for (;;) {
-            if (m_end - m_at < 16) {
-                while (m_at < m_end && plainByte(*m_at))
-                    ++m_at;
-                break;
-            }
-            if (const unsigned special = specialBytes(m_at)) {
-                m_at += std::countr_zero(special);
-                break;
-            }
-            m_at += 16;
-        }
-#else
-        while (m_end - m_at >= 8 && plainWord(m_at))
-            m_at += 8;
         while (m_at < m_end && plainByte(*m_at))
             ++m_at;
-#endif
         bytes.append(run, static_cast<std::size_t>(m_at - run));
         if (m_at == m_end)
             fail("il testo finisce dentro una stringa");

@@ -63,6 +63,12 @@ int fromUnicode(char32_t ch)
     return -1;
 }
 
+std::string_view utf8Of(unsigned char byte)
+{
+    const Utf8Char &u = kUtf8[byte];
+    return {u.bytes, u.size};
+}
+
 std::u16string decode(std::string_view bytes)
 {
     std::u16string out(bytes.size(), u'\0');
@@ -102,10 +108,8 @@ std::string toUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char b : bytes) {
-        const Utf8Char &u = kUtf8[static_cast<unsigned char>(b)];
-        out.append(u.bytes, u.size);
-    }
+    for (const char b : bytes)
+        out.append(utf8Of(static_cast<unsigned char>(b)));
     return out;
 }
 

@@ -14,6 +14,9 @@ char16_t toUnicode(unsigned char byte);
 // The byte for a character, or -1 when Windows-1252 has none.
 int fromUnicode(char32_t ch);
 
+// A byte's character as UTF-8 (one to three bytes).
+std::string_view utf8Of(unsigned char byte);
+
 // Characters with no Windows-1252 byte are written as this byte ('?'),
 // one byte per character (a surrogate pair counts as one character).
 inline constexpr char kReplacement = '?';
