@@ -33,14 +33,6 @@ void appendUtf8(std::string &text, char32_t c)
     }
 }
 
-// The Windows-1252 byte of a character, or -1.
-inline int byteOf(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<int>(c);
-    return cp1252::fromUnicode(c);
-}
-
 } // namespace
 
 JsonReader::JsonReader(JsonText text)
@@ -227,43 +219,12 @@ char32_t JsonReader::escapedCharacter()
 
 char32_t JsonReader::multibyteCharacter()
 {
-    // At a lead byte of 0x80 or more: UTF-8 as the standard allows it, no
-    // overlong forms, no surrogates, nothing past U+10FFFF.
-    const auto *p = reinterpret_cast<const unsigned char *>(m_at);
-    const auto available = static_cast<std::size_t>(m_end - m_at);
-    const unsigned char lead = p[0];
-    std::size_t size = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3;
-        c = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-        c = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    // At a lead byte of 0x80 or more.
+    const cp1252::Utf8Char u = cp1252::decodeUtf8(std::string_view(m_at, static_cast<std::size_t>(m_end - m_at)));
+    if (u.size == 0)
         fail("il testo non è UTF-8 valido");
-    }
-    if (available < size || p[1] < low || p[1] > high)
-        fail("il testo non è UTF-8 valido");
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            fail("il testo non è UTF-8 valido");
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    m_at += size;
-    return c;
+    m_at += u.size;
+    return u.ch;
 }
 
 bool JsonReader::readCp1252(std::string &bytes)
@@ -287,16 +248,6 @@ bool JsonReader::readCp1252(std::string &bytes)
         if (c == '"') {
             ++m_at;
             return encodable;
-        } else if ((c == 0xC2 || c == 0xC3) && m_end - m_at >= 2 && (static_cast<unsigned char>(m_at[1]) & 0xC0) == 0x80) {
-            // U+0080..U+00FF, the accented letters of Italian among them: two
-            // bytes that are always well formed. From U+00A0 on, the
-            // Windows-1252 byte is the code point itself.
-            ch = static_cast<char32_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(m_at[1]) & 0x3F));
-            m_at += 2;
-            if (ch >= 0xA0) {
-                bytes.push_back(static_cast<char>(ch));
-                continue;
-            }
         } else if (c == '\\') {
             ch = escapedCharacter();
             if (ch < 0x20)
@@ -306,7 +257,7 @@ bool JsonReader::readCp1252(std::string &bytes)
         } else {
             ch = multibyteCharacter();
         }
-        const int b = byteOf(ch);
+        const int b = cp1252::fromUnicode(ch);
         if (b < 0)
             encodable = false;
         else

@@ -4,26 +4,9 @@
 
 #include <array>
 
-namespace {
-
-// Every byte's character, looked up once: titles and values may be hundreds
-// of megabytes long, so the loop below must stay a plain table lookup.
-const std::array<char16_t, 256> &unicodeTable()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = cp1252::toUnicode(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
-} // namespace
-
 QString fromAnsi(std::string_view bytes)
 {
-    const std::array<char16_t, 256> &table = unicodeTable();
+    const std::array<char16_t, 256> &table = cp1252::unicodeTable();
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
