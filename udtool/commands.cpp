@@ -11,7 +11,7 @@
 #include "recordwriter.h"
 #include "textout.h"
 #include "unitformat.h"
-#include "unitjson.h"
+#include "unitjsonreader.h"
 
 #include <charconv>
 #include <cstdio>

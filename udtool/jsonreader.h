@@ -11,7 +11,9 @@
 // A strict reader of JSON text (RFC 8259) held in memory, pulled value by
 // value by its caller, that turns strings into Windows-1252 bytes as it
 // reads them: units are read from large exports without building a
-// document first.
+// document first. Our own rather than a library's SAX parser, because its
+// messages say in Italian what is wrong at the line and column where it
+// is, counted across the white space the file reader left out.
 namespace udtool {
 
 // JSON that is not well formed; the message (Italian) says what and where.

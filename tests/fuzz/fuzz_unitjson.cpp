@@ -1,7 +1,7 @@
 // Any text as a units file, read as add reads it: the records, or a
 // refusal with a message, and nothing the sanitizers object to.
 #include "jsonreader.h"
-#include "unitjson.h"
+#include "unitjsonreader.h"
 
 #include <cstdint>
 #include <exception>
