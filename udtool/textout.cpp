@@ -12,24 +12,26 @@ namespace {
 // No byte becomes more than this many bytes of text (\u00XX).
 constexpr std::size_t kLongestPiece = 6;
 
-// Writes each byte as its UTF-8 character, or as what escape makes of it
-// (an empty view for a byte that stands for itself).
-template <typename Escape>
-void translate(Output &out, std::string_view in, Escape escape)
+// Writes each byte as its UTF-8 character. special picks the ASCII bytes
+// that escape turns into something else; runs of the other ASCII bytes are
+// copied as they are.
+template <typename Special, typename Escape>
+void translate(Output &out, std::string_view in, Special special, Escape escape)
 {
     while (!in.empty()) {
         const std::string_view part = in.substr(0, Output::kMaxPiece / kLongestPiece);
         char *o = out.room(part.size() * kLongestPiece);
-        for (const char b : part) {
-            const auto c = static_cast<unsigned char>(b);
-            std::string_view piece = escape(c);
-            if (piece.empty()) {
-                if (c < 0x80) {
-                    *o++ = b;
-                    continue;
-                }
-                piece = cp1252::utf8Of(c);
-            }
+        const char *p = part.data();
+        const char *const end = p + part.size();
+        for (;;) {
+            const char *run = p;
+            while (p < end && static_cast<unsigned char>(*p) < 0x80 && !special(*p))
+                ++p;
+            o = std::copy(run, p, o);
+            if (p == end)
+                break;
+            const auto c = static_cast<unsigned char>(*p++);
+            const std::string_view piece = c < 0x80 ? escape(c) : cp1252::utf8Of(c);
             o = std::copy(piece.begin(), piece.end(), o);
         }
         out.commit(o);
@@ -37,9 +39,24 @@ void translate(Output &out, std::string_view in, Escape escape)
     }
 }
 
-std::string_view asItself(unsigned char)
+bool noneSpecial(char)
+{
+    return false;
+}
+
+std::string_view noEscape(unsigned char)
 {
     return {};
+}
+
+bool jsonSpecial(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+}
+
+bool csvSpecial(char c)
+{
+    return c == '"';
 }
 
 std::string_view jsonEscape(unsigned char c)
@@ -58,16 +75,12 @@ std::string_view jsonEscape(unsigned char c)
     }();
     if (c < 0x20)
         return controls[c];
-    if (c == '"')
-        return "\\\"";
-    if (c == '\\')
-        return "\\\\";
-    return {};
+    return c == '"' ? "\\\"" : "\\\\";
 }
 
-std::string_view csvEscape(unsigned char c)
+std::string_view csvEscape(unsigned char)
 {
-    return c == '"' ? std::string_view("\"\"") : std::string_view();
+    return "\"\"";
 }
 
 } // namespace
@@ -82,12 +95,12 @@ unsigned lineBreakers(std::string_view line)
 
 void utf8(Output &out, std::string_view bytes)
 {
-    translate(out, bytes, asItself);
+    translate(out, bytes, noneSpecial, noEscape);
 }
 
 void json(Output &out, std::string_view bytes)
 {
-    translate(out, bytes, jsonEscape);
+    translate(out, bytes, jsonSpecial, jsonEscape);
 }
 
 void jsonString(Output &out, std::string_view bytes)
@@ -99,12 +112,12 @@ void jsonString(Output &out, std::string_view bytes)
 
 bool csvNeedsQuotes(std::string_view bytes)
 {
-    return bytes.find_first_of(",\"\r\n") != std::string_view::npos;
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 void csvQuoted(Output &out, std::string_view bytes)
 {
-    translate(out, bytes, csvEscape);
+    translate(out, bytes, csvSpecial, csvEscape);
 }
 
 void csvCell(Output &out, std::string_view bytes)

@@ -215,7 +215,8 @@ void UnitReader::readField(const FieldSpec &f, std::string &line)
     case FieldEncoding::Flag:
         if (kind != Kind::Boolean)
             invalid(named(f) + " ha un valore del tipo sbagliato: vuole true o false" + asStored());
-        line.assign(r.readBoolean() ? unitfile::kTicked : unitfile::kUnticked);
+        // A fresh string: assigning the view in place trips GCC 12's -Wrestrict at -O3.
+        line = std::string(r.readBoolean() ? unitfile::kTicked : unitfile::kUnticked);
         return;
     default:
         if (kind != Kind::String)
@@ -336,6 +337,9 @@ bool UnitSource::next(unitfile::Unit &unit)
 unitfile::RecordBatch readRecords(udtool::JsonText json, const unitfile::RecordForm &form)
 {
     unitfile::RecordBatch records(form);
+    // The records take fewer bytes than their JSON: room for them at once
+    // spares copying them as they grow.
+    records.reserve(json.bytes.size());
     UnitSource units(json);
     for (unitfile::Unit unit; units.next(unit);)
         records.add(unit);

@@ -79,6 +79,8 @@ public:
     // for a value with a line end; the batch is then as it was.
     void add(const Unit &unit);
     std::size_t size() const { return m_count; }
+    // Room for so many bytes of records, taken at once.
+    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
     // The records' bytes, as they would be appended.
     std::string bytes() const;
 
