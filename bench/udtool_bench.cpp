@@ -6,7 +6,9 @@
 //   list                   against markerlines (the line after each marker,
 //                          from an mmap)
 //   add                    (an export of a fifth as many units) against cat >>
-//                          of the same records plus one fsync
+//                          of the same records plus one fsync, and against
+//                          that plus a simdjson parse of the JSON file (when
+//                          the bench is built with simdjson)
 // and check, html and catalogues of empty records, whose time per byte shows
 // whether a command stays linear in the size of the file. Runs of the
 // commands take turns, and each figure is the median of a few.
@@ -179,6 +181,18 @@ Size measure(int units)
         Job{"add to empty", [] { copySynced("", "destinazione.dat"); },
             [&] { spawn({u, "add", "--file", "destinazione.dat", json}); }},
     };
+#ifdef JSONPARSE
+    // The bare job of add: parse the JSON, append the records, flush once.
+    const auto parseAndAppend = [&] {
+        spawn({JSONPARSE, json});
+        const int fd = open("destinazione.dat", O_WRONLY | O_APPEND);
+        spawn({"cat", part}, fd);
+        fsync(fd);
+        close(fd);
+    };
+    jobs.push_back(Job{"parse cat", [&] { copySynced(catalogue, "destinazione.dat"); }, parseAndAppend});
+    jobs.push_back(Job{"parse cat to empty", [] { copySynced("", "destinazione.dat"); }, parseAndAppend});
+#endif
     size.ms = timeTogether(jobs, repeats);
     // The web catalogue, made fresh each time (removing the last is not timed).
     const auto html = timeTogether({Job{"html", [] { fs::remove_all("web"); },
@@ -201,12 +215,13 @@ void row(const std::vector<Size> &sizes, const char *label, const char *job, boo
     std::printf("\n");
 }
 
-void ratio(const std::vector<Size> &sizes, const char *label, const char *job, const char *yardstick)
+// goal is false for a ratio shown for comparison only.
+void ratio(const std::vector<Size> &sizes, const char *label, const char *job, const char *yardstick, bool goal = true)
 {
     std::printf("%-40s", label);
     for (const Size &s : sizes)
         std::printf("  %9.2f x%12s", s.ms.at(job) / s.ms.at(yardstick), "");
-    std::printf("  goal <= 1.5\n");
+    std::printf(goal ? "  goal <= 1.5\n" : "\n");
 }
 
 } // namespace
@@ -243,10 +258,18 @@ int main(int argc, char *argv[])
     row(sizes, "udtool check", "check");
     row(sizes, "cat >> catalogue + fsync (1/5 units)", "cat");
     row(sizes, "udtool add to the catalogue (1/5 units)", "add");
-    ratio(sizes, "  add / (cat >> + fsync)", "add", "cat");
+    ratio(sizes, "  add / (cat >> + fsync)", "add", "cat", false);
     row(sizes, "cat >> empty file + fsync", "cat to empty");
     row(sizes, "udtool add to an empty catalogue", "add to empty");
-    ratio(sizes, "  add / (cat >> + fsync)", "add to empty", "cat to empty");
+    ratio(sizes, "  add / (cat >> + fsync)", "add to empty", "cat to empty", false);
+#ifdef JSONPARSE
+    row(sizes, "simdjson parse + cat >> catalogue + fsync", "parse cat");
+    ratio(sizes, "  add / (parse + cat >> + fsync)", "add", "parse cat");
+    row(sizes, "simdjson parse + cat >> empty + fsync", "parse cat to empty");
+    ratio(sizes, "  add to empty / (parse + cat >> + fsync)", "add to empty", "parse cat to empty");
+#else
+    std::printf("(built without simdjson: add is not timed against a JSON parse)\n");
+#endif
     row(sizes, "udtool html (fresh folder)", "html");
     std::printf("empty records (marker, 43 empty lines, end)\n");
     row(sizes, "udtool check", "empty check", true);

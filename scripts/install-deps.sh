@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that building, testing and trying the program
 # need: compiler and CMake, Qt 6 Widgets, GoogleTest, a virtual display for
-# screenshots, and the fonts the windows are drawn with.
+# screenshots, and the fonts the windows are drawn with; simdjson is only
+# the yardstick of udtool add in bench/.
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -11,7 +12,7 @@ $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake make g++ \
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev \
-    libgtest-dev nlohmann-json3-dev \
+    libgtest-dev nlohmann-json3-dev libsimdjson-dev \
     fonts-liberation2 fonts-dejavu-core \
     clang libclang-rt-14-dev \
     chromium \

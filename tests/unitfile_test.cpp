@@ -294,6 +294,74 @@ TEST(Cp1252, Utf8RoundTripOfEveryByte)
     EXPECT_FALSE(cp1252::fromUtf8("\xC3", back)) << "cut short";
 }
 
+// Strict UTF-8, as RFC 3629 has it: each row is a text and the character it
+// starts with (size 0 when it starts with none).
+TEST(Cp1252, Utf8IsDecodedStrictly)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        char32_t ch;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"ASCII", "a", U'a', 1},
+        {"NUL", "\0"s, 0, 1},
+        {"two bytes, the smallest", "\xC2\x80", 0x80, 2},
+        {"two bytes, an accent", "\xC3\xA0", U'à', 2},
+        {"three bytes, the smallest", "\xE0\xA0\x80", 0x800, 3},
+        {"three bytes, the euro sign", "\xE2\x82\xAC", 0x20AC, 3},
+        {"the last before the surrogates", "\xED\x9F\xBF", 0xD7FF, 3},
+        {"the first after the surrogates", "\xEE\x80\x80", 0xE000, 3},
+        {"four bytes, the smallest", "\xF0\x90\x80\x80", 0x10000, 4},
+        {"the largest code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+        {"only the first character", "\xC3\xA8x", U'è', 2},
+        {"empty", "", 0, 0},
+        {"overlong NUL", "\xC0\x80", 0, 0},
+        {"overlong slash", "\xC1\xAF", 0, 0},
+        {"overlong in three bytes", "\xE0\x9F\xBF", 0, 0},
+        {"overlong in four bytes", "\xF0\x8F\xBF\xBF", 0, 0},
+        {"high surrogate", "\xED\xA0\x80", 0, 0},
+        {"low surrogate", "\xED\xBF\xBF", 0, 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+        {"lead byte past F4", "\xF5\x80\x80\x80", 0, 0},
+        {"lone continuation byte", "\x80", 0, 0},
+        {"two bytes cut short", "\xC3", 0, 0},
+        {"three bytes cut short", "\xE2\x82", 0, 0},
+        {"four bytes cut short", "\xF0\x9F\x98", 0, 0},
+        {"a continuation byte missing", "\xE2\x82x", 0, 0},
+        {"FF", "\xFF", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cp1252::Utf8Char u = cp1252::decodeUtf8(c.text);
+        EXPECT_EQ(u.size, c.size);
+        if (c.size) {
+            EXPECT_EQ(u.ch, c.ch);
+        } else if (!c.text.empty()) {
+            std::string bytes;
+            EXPECT_FALSE(cp1252::fromUtf8(c.text, bytes)) << "fromUtf8 refuses what the decoder refuses";
+        }
+    }
+}
+
+// The five bytes the code page leaves undefined are the C1 controls of the
+// same value, both ways, and the rest of 0x80..0x9F is not.
+TEST(Cp1252, UndefinedBytesStandForTheC1ControlsOfTheirValue)
+{
+    for (unsigned char b = 0x80; b < 0xA0; ++b) {
+        const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        SCOPED_TRACE(static_cast<int>(b));
+        EXPECT_EQ(cp1252::toUnicode(b) == b, undefined);
+        EXPECT_EQ(cp1252::unicodeTable()[b], cp1252::toUnicode(b));
+        std::string bytes;
+        ASSERT_TRUE(cp1252::fromUtf8(cp1252::utf8Of(b), bytes));
+        EXPECT_EQ(bytes, std::string(1, static_cast<char>(b)));
+    }
+    EXPECT_EQ(cp1252::fromUnicode(0x0081), 0x81);
+    EXPECT_EQ(cp1252::fromUnicode(0x0080), -1) << "U+0080 is no byte: 0x80 is the euro sign";
+}
+
 TEST(Cp1252, CharactersWithoutAByteBecomeOneQuestionMarkEach)
 {
     EXPECT_EQ(cp1252::encode(u"a€Ωb"), "a\x80?b");

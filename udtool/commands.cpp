@@ -12,7 +12,7 @@
 #include "savemessages.h"
 #include "textout.h"
 #include "unitformat.h"
-#include "unitjson.h"
+#include "unitjsonreader.h"
 
 #include <charconv>
 #include <cstdio>

@@ -2,20 +2,16 @@
 
 #include "errors.h"
 #include "failure.h"
-#include "largepages.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #ifdef _WIN32
 #include "winfile.h"
@@ -68,74 +64,6 @@ const char *plainRunEnd(const char *p, const char *end)
     return p;
 }
 
-#ifdef __SSE2__
-// The bytes of a block of 64 of the kinds the sieve tells apart, a bit a
-// byte (bit i for byte i). Separators are the commonest tokens outside
-// strings; the other tokens are looked up one at a time. Odd bytes are
-// backslashes and control characters.
-struct BlockKinds {
-    std::uint64_t quotes, odd, spaces, opens, closes, separators;
-};
-
-// The same for 16 bytes.
-struct PartKinds {
-    unsigned quotes, odd, spaces, opens, closes, separators;
-};
-
-inline PartKinds partKindsOf(const char *p)
-{
-    const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i spaces =
-        _mm_or_si128(_mm_or_si128(same(v, ' '), same(v, '\n')), _mm_or_si128(same(v, '\t'), same(v, '\r')));
-    // Below 0x20 as unsigned bytes: as signed ones with the top bit flipped.
-    const __m128i controls = _mm_cmplt_epi8(_mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))),
-                                            _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
-    // '[' and '{', ']' and '}' differ by the bit 0x20 alone.
-    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    return {bits(same(v, '"')),
-            bits(_mm_or_si128(controls, same(v, '\\'))),
-            bits(spaces),
-            bits(same(folded, '{')),
-            bits(same(folded, '}')),
-            bits(_mm_or_si128(same(v, ','), same(v, ':')))};
-}
-
-BlockKinds kindsOf(const char *p)
-{
-    const PartKinds a = partKindsOf(p), b = partKindsOf(p + 16), c = partKindsOf(p + 32), d = partKindsOf(p + 48);
-    const auto join = [](unsigned w, unsigned x, unsigned y, unsigned z) {
-        return std::uint64_t{w} | std::uint64_t{x} << 16 | std::uint64_t{y} << 32 | std::uint64_t{z} << 48;
-    };
-    return {join(a.quotes, b.quotes, c.quotes, d.quotes),       join(a.odd, b.odd, c.odd, d.odd),
-            join(a.spaces, b.spaces, c.spaces, d.spaces),       join(a.opens, b.opens, c.opens, d.opens),
-            join(a.closes, b.closes, c.closes, d.closes), join(a.separators, b.separators, c.separators, d.separators)};
-}
-
-// The bits set in a mask, counted in halves, quarters and so on: a build
-// for any x86-64 has no instruction that counts them.
-std::size_t bitCount(std::uint64_t x)
-{
-    x -= (x >> 1) & 0x5555555555555555;
-    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return static_cast<std::size_t>((x * 0x0101010101010101) >> 56);
-}
-
-// Each bit set to the parity of the bits at and below it: from the quotes,
-// the bytes from each opening quote up to (not including) its closing one.
-std::uint64_t prefixParity(std::uint64_t x)
-{
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
-#endif
 
 // Follows a JSON text as it is read, keeping what the reader needs of it.
 // Reading may stop at the first byte after which no byte can change what
@@ -171,12 +99,6 @@ private:
     // Starts leaving out the run of white space under way, whose bytes up
     // to end are kept so far.
     void startDropping(const char *data, const char *end);
-#ifdef __SSE2__
-    // The 64 bytes at r at once, in a document, away from its edges and
-    // from long runs of white space: false, with nothing taken, when one
-    // of them needs a look of its own.
-    bool siftBlock(const char *&r, char *&w);
-#endif
     std::size_t fileOffset(const char *p) const { return m_read + static_cast<std::size_t>(p - m_first); }
 
     std::vector<SourceMark> &m_marks;
@@ -205,13 +127,7 @@ std::size_t Sieve::take(char *data, std::size_t kept, std::size_t n)
     const char *const end = m_first + n;
     const char *r = m_first;
     char *w = data + kept;
-    while (r < end && !m_stopped) {
-#ifdef __SSE2__
-        if (end - r >= 64 && m_place == Place::Inside && !m_escaped && !m_dropping && siftBlock(r, w))
-            continue;
-#endif
-        siftBytes(data, r, w, std::min(end, r + 64));
-    }
+    siftBytes(data, r, w, end);
     m_read = fileOffset(r);
     return static_cast<std::size_t>(w - data);
 }
@@ -244,28 +160,6 @@ void Sieve::siftBytes(char *data, const char *&r, char *&w, const char *end)
             }
             continue;
         }
-#ifdef __SSE2__
-        // Through a long run 16 bytes at a time, counting its lines.
-        if (m_dropping && m_inRun) {
-            for (; end - r >= 16; r += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r));
-                const __m128i lineFeeds = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-                const __m128i spaces =
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), lineFeeds),
-                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-                if (_mm_movemask_epi8(spaces) != 0xFFFF)
-                    break;
-                if (const auto lines = static_cast<unsigned>(_mm_movemask_epi8(lineFeeds))) {
-                    m_line += bitCount(lines);
-                    m_column = static_cast<std::size_t>(std::countl_zero(lines)) - 16 + 1;
-                } else {
-                    m_column += 16;
-                }
-            }
-            if (r == end)
-                return;
-        }
-#endif
         const auto c = static_cast<unsigned char>(*r++);
         if (kClasses[c] == kSpace) {
             if (!m_inRun) {
@@ -316,46 +210,6 @@ void Sieve::startDropping(const char *data, const char *end)
     m_dropping = true;
 }
 
-#ifdef __SSE2__
-bool Sieve::siftBlock(const char *&r, char *&w)
-{
-    const BlockKinds k = kindsOf(r);
-    // Strings are told from the quotes alone, so a backslash, which may
-    // escape one, needs the bytes one at a time; so does a control
-    // character other than white space outside strings.
-    const std::uint64_t open = prefixParity(k.quotes) ^ (m_inString ? ~std::uint64_t{0} : 0);
-    const std::uint64_t outside = ~open & ~k.quotes;
-    const std::uint64_t spaces = outside & k.spaces;
-    // A block of white space alone may be part of a long run, which only
-    // the bytes one at a time leave out.
-    if ((k.odd & ~spaces) || spaces == ~std::uint64_t{0})
-        return false;
-    // The rest outside strings: numbers, true, false, null, or what no JSON
-    // holds there.
-    for (std::uint64_t others = outside & ~(spaces | k.opens | k.closes | k.separators); others;
-         others &= others - 1) {
-        if (kClasses[static_cast<unsigned char>(r[std::countr_zero(others)])] != kToken)
-            return false;
-    }
-    const std::size_t opens = bitCount(outside & k.opens);
-    const std::size_t closes = bitCount(outside & k.closes);
-    if (closes >= m_depth || m_depth + opens > JsonReader::kMaxDepth)
-        return false;
-    if (w != r) {
-        char block[64];
-        std::memcpy(block, r, 64);
-        std::memcpy(w, block, 64);
-    }
-    r += 64;
-    w += 64;
-    m_depth = m_depth + opens - closes;
-    m_inString = (open >> 63) != 0;
-    // A run under way ends here; one at the end of the block is counted
-    // from the next byte on, which only lets a long run keep a few more.
-    m_inRun = false;
-    return true;
-}
-#endif
 
 // Takes the byte c, at offset at in the file, outside strings and other
 // than white space; false when reading stops at it.
@@ -397,7 +251,7 @@ bool Sieve::sift(unsigned char c, std::size_t at)
     return false;
 }
 
-using Allocator = unitfile::LargePageAllocator<char>;
+using Allocator = std::allocator<char>;
 
 // The file, open for reading; closed however the reading ends.
 class Input {

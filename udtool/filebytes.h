@@ -8,8 +8,7 @@
 
 namespace udtool {
 
-// A units file's JSON text, read into memory (of large pages where the
-// system gives them) as far as the JSON reader can need it: reading stops
+// A units file's JSON text, read into memory as far as the JSON reader can need it: reading stops
 // at the first byte after which nothing can change what the reader says,
 // and long runs of white space are kept as their first byte, so that an
 // endless stream is refused, or read, in the memory that what it holds

@@ -4,7 +4,7 @@
 
 #include "catalogscan.h"
 #include "output.h"
-#include "unitjson.h"
+#include "unitjsonwriter.h"
 
 namespace udtool {
 

@@ -3,52 +3,10 @@
 #include "cp1252.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <iterator>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace udtool {
 namespace {
-
-#ifndef __SSE2__
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-constexpr bool hasByte(std::uint64_t w, unsigned char b)
-{
-    const std::uint64_t x = w ^ (kOnes * b);
-    return ((x - kOnes) & ~x & kHighs) != 0;
-}
-
-// Eight bytes of a string that stand for themselves: ASCII, no control, no
-// quote, no backslash.
-inline bool plainWord(const char *p)
-{
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    const bool control = ((w - kOnes * 0x20) & ~w & kHighs) != 0;
-    return (w & kHighs) == 0 && !control && !hasByte(w, '"') && !hasByte(w, '\\');
-}
-#else
-// The bytes among the 16 at p that do not stand for themselves in a
-// string, a bit each: controls, quotes, backslashes, 0x80 and above.
-inline unsigned specialBytes(const char *p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    // Plain bytes, 0x20..0x7F, become 0x00..0x5F once 0x20 is taken away,
-    // and all others lie above: an unsigned compare, made signed by
-    // flipping the top bit.
-    const __m128i shifted = _mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i outside = _mm_cmpgt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x5F ^ 0x80)));
-    const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-    const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(outside, quote), backslash)));
-}
-#endif
 
 inline bool plainByte(char c)
 {
@@ -75,34 +33,6 @@ void appendUtf8(std::string &text, char32_t c)
     }
 }
 
-// Whether the text at p starts with these bytes; keys are short, so words
-// compared in place beat a call to memcmp.
-inline bool sameBytes(const char *p, std::string_view bytes)
-{
-    const char *q = bytes.data();
-    std::size_t n = bytes.size();
-    for (; n >= 8; n -= 8, p += 8, q += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, q, 8);
-        if (a != b)
-            return false;
-    }
-    for (; n > 0; --n) {
-        if (*p++ != *q++)
-            return false;
-    }
-    return true;
-}
-
-// The Windows-1252 byte of a character, or -1.
-inline int byteOf(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<int>(c);
-    return cp1252::fromUnicode(c);
-}
-
 } // namespace
 
 JsonReader::JsonReader(JsonText text)
@@ -111,13 +41,6 @@ JsonReader::JsonReader(JsonText text)
 {
     if (text.bytes.substr(0, 3) == "\xEF\xBB\xBF")
         m_at += 3;
-}
-
-JsonReader::JsonReader(JsonText text, std::size_t from)
-    : m_begin(text.bytes.data()), m_at(text.bytes.data() + std::min(from, text.bytes.size())),
-      m_end(text.bytes.data() + text.bytes.size()), m_marks(text.marks)
-{
-    m_open.push_back(kFirst);
 }
 
 std::string JsonReader::where(std::size_t offset) const
@@ -236,39 +159,6 @@ bool JsonReader::nextKey(std::string_view &key)
     return true;
 }
 
-bool JsonReader::nextKey(std::string_view &key, std::string_view expectedQuoted)
-{
-    skipSpace();
-    const char *at = m_at;
-    if (at < m_end && *at == ',' && !(m_open.back() & kFirst))
-        ++at;
-    while (at < m_end && isSpace(*at))
-        ++at;
-    if (static_cast<std::size_t>(m_end - at) > expectedQuoted.size() && (at != m_at || (m_open.back() & kFirst)) &&
-        sameBytes(at, expectedQuoted)) {
-        m_open.back() = static_cast<unsigned char>(m_open.back() & ~kFirst);
-        key = expectedQuoted.substr(1, expectedQuoted.size() - 2);
-        m_at = at + expectedQuoted.size();
-        if (m_at < m_end && *m_at == ':')
-            ++m_at;
-        else
-            expect(':', "qui serve «:» dopo il nome della voce");
-        return true;
-    }
-    return nextKey(key);
-}
-
-bool JsonReader::nextKeyAsWritten(std::string_view written)
-{
-    const bool first = m_open.back() & kFirst;
-    if (first == (written.front() == ',') || static_cast<std::size_t>(m_end - m_at) <= written.size() ||
-        !sameBytes(m_at, written))
-        return false;
-    m_open.back() = static_cast<unsigned char>(m_open.back() & ~kFirst);
-    m_at += written.size();
-    return true;
-}
-
 bool JsonReader::nextItem()
 {
     return nextInContainer(']', "qui serve «,» o «]»");
@@ -329,43 +219,12 @@ char32_t JsonReader::escapedCharacter()
 
 char32_t JsonReader::multibyteCharacter()
 {
-    // At a lead byte of 0x80 or more: UTF-8 as the standard allows it, no
-    // overlong forms, no surrogates, nothing past U+10FFFF.
-    const auto *p = reinterpret_cast<const unsigned char *>(m_at);
-    const auto available = static_cast<std::size_t>(m_end - m_at);
-    const unsigned char lead = p[0];
-    std::size_t size = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3;
-        c = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-        c = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    // At a lead byte of 0x80 or more.
+    const cp1252::Utf8Char u = cp1252::decodeUtf8(std::string_view(m_at, static_cast<std::size_t>(m_end - m_at)));
+    if (u.size == 0)
         fail("il testo non è UTF-8 valido");
-    }
-    if (available < size || p[1] < low || p[1] > high)
-        fail("il testo non è UTF-8 valido");
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            fail("il testo non è UTF-8 valido");
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    m_at += size;
-    return c;
+    m_at += u.size;
+    return u.ch;
 }
 
 bool JsonReader::readCp1252(std::string &bytes)
@@ -379,25 +238,8 @@ bool JsonReader::readCp1252(std::string &bytes)
     m_controls = 0;
     for (;;) {
         const char *run = m_at;
-#ifdef __SSE2__
-        for (;;) {
-            if (m_end - m_at < 16) {
-                while (m_at < m_end && plainByte(*m_at))
-                    ++m_at;
-                break;
-            }
-            if (const unsigned special = specialBytes(m_at)) {
-                m_at += std::countr_zero(special);
-                break;
-            }
-            m_at += 16;
-        }
-#else
-        while (m_end - m_at >= 8 && plainWord(m_at))
-            m_at += 8;
         while (m_at < m_end && plainByte(*m_at))
             ++m_at;
-#endif
         bytes.append(run, static_cast<std::size_t>(m_at - run));
         if (m_at == m_end)
             fail("il testo finisce dentro una stringa");
@@ -406,16 +248,6 @@ bool JsonReader::readCp1252(std::string &bytes)
         if (c == '"') {
             ++m_at;
             return encodable;
-        } else if ((c == 0xC2 || c == 0xC3) && m_end - m_at >= 2 && (static_cast<unsigned char>(m_at[1]) & 0xC0) == 0x80) {
-            // U+0080..U+00FF, the accented letters of Italian among them: two
-            // bytes that are always well formed. From U+00A0 on, the
-            // Windows-1252 byte is the code point itself.
-            ch = static_cast<char32_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(m_at[1]) & 0x3F));
-            m_at += 2;
-            if (ch >= 0xA0) {
-                bytes.push_back(static_cast<char>(ch));
-                continue;
-            }
         } else if (c == '\\') {
             ch = escapedCharacter();
             if (ch < 0x20)
@@ -425,7 +257,7 @@ bool JsonReader::readCp1252(std::string &bytes)
         } else {
             ch = multibyteCharacter();
         }
-        const int b = byteOf(ch);
+        const int b = cp1252::fromUnicode(ch);
         if (b < 0)
             encodable = false;
         else
@@ -492,7 +324,7 @@ std::string_view JsonReader::readNumber(bool &integer)
 void JsonReader::readLiteral(std::string_view word)
 {
     skipSpace();
-    if (static_cast<std::size_t>(m_end - m_at) < word.size() || !sameBytes(m_at, word))
+    if (std::string_view(m_at, static_cast<std::size_t>(m_end - m_at)).substr(0, word.size()) != word)
         fail("qui serve un valore (un oggetto, un elenco, un testo, un numero, true, false o null)");
     m_at += word.size();
 }

@@ -11,7 +11,9 @@
 // A strict reader of JSON text (RFC 8259) held in memory, pulled value by
 // value by its caller, that turns strings into Windows-1252 bytes as it
 // reads them: units are read from large exports without building a
-// document first.
+// document first. Our own rather than a library's SAX parser, because its
+// messages say in Italian what is wrong at the line and column where it
+// is, counted across the white space the file reader left out.
 namespace udtool {
 
 // JSON that is not well formed; the message (Italian) says what and where.
@@ -51,11 +53,6 @@ public:
 
     // JSON's white space between tokens.
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    // A reader of the same text that starts at offset from, inside an array
-    // whose next item starts there: used to read the rest of a top-level
-    // array from a known item on, with offsets (and messages) still counted
-    // from the start of the text.
-    JsonReader(JsonText text, std::size_t from);
 
     // The kind of the next value. Throws JsonSyntax when none can start here.
     Kind peek();
@@ -65,15 +62,6 @@ public:
     // reader at its value; false once the '}' is taken.
     void enterObject();
     bool nextKey(std::string_view &key);
-    // The same, trying first the key the caller expects there, given in
-    // quotes as it stands in the text (`"titolo"`): most keys come in a
-    // known order.
-    bool nextKey(std::string_view &key, std::string_view expectedQuoted);
-    // The next member, when the text holds it exactly as export writes it:
-    // written is its separator (a comma, unless it is the first), line end,
-    // indent, quoted key and colon. False, with nothing taken, when the text
-    // holds anything else.
-    bool nextKeyAsWritten(std::string_view written);
     // An array, likewise: nextItem() is false once the ']' is taken.
     void enterArray();
     bool nextItem();
@@ -94,15 +82,6 @@ public:
 
     // Where the reader is, for messages: "riga L, colonna C".
     std::size_t offset() const { return static_cast<std::size_t>(m_at - m_begin); }
-    // Where the next value starts, past any white space; the reader stays
-    // where it is, so that messages point where they would anyway.
-    std::size_t valueOffset() const
-    {
-        const char *at = m_at;
-        while (at < m_end && isSpace(*at))
-            ++at;
-        return static_cast<std::size_t>(at - m_begin);
-    }
     std::string where(std::size_t offset) const;
 
 private:

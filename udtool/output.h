@@ -40,23 +40,6 @@ public:
     }
     void commit(const char *end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
 
-    // Makes sure n bytes (n <= kMaxPiece) go into the buffer without it being
-    // written out first, so that what was buffered since buffered() said so
-    // can still be added to in front with insert().
-    void reserve(std::size_t n)
-    {
-        if (n + 8 > kCapacity - m_size)
-            drain();
-    }
-    std::size_t buffered() const { return m_size; }
-    void insert(std::size_t at, std::string_view text)
-    {
-        char *data = m_data.get();
-        std::char_traits<char>::move(data + at + text.size(), data + at, m_size - at);
-        std::char_traits<char>::copy(data + at, text.data(), text.size());
-        m_size += text.size();
-    }
-
     // Writes everything so far; throws as the writes do.
     void flush() { drain(); }
 

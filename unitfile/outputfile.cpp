@@ -38,8 +38,8 @@ OutputFile::OutputFile(const std::string &path, Mode mode)
         throwFromErrno();
 #endif
     // Our own buffer: given none, the C library keeps to small writes.
-    m_buffer = std::make_unique<LargeBuffer>(kBuffer);
-    std::setvbuf(m_file, m_buffer->data(), _IOFBF, kBuffer);
+    m_buffer.resize(kBuffer);
+    std::setvbuf(m_file, m_buffer.data(), _IOFBF, kBuffer);
 }
 
 OutputFile::~OutputFile()
@@ -118,7 +118,7 @@ void OutputFile::truncateAt(long long offset)
 void copyBytes(const std::string &path, long long count, OutputFile &out)
 {
     InputFile in(path);
-    const LargeBuffer buffer(kBuffer);
+    std::vector<char> buffer(kBuffer);
     while (count > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(count, static_cast<long long>(buffer.size())));
         const std::size_t n = in.read(buffer.data(), want);
@@ -146,7 +146,7 @@ struct Descriptor {
 // The bytes left from in to out, through a buffer of ours.
 void copyThroughBuffer(int in, int out)
 {
-    const LargeBuffer buffer(kBuffer);
+    std::vector<char> buffer(kBuffer);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "largepages.h"
-
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace unitfile {
 
@@ -39,7 +37,7 @@ public:
 
 private:
     std::FILE *m_file = nullptr;
-    std::unique_ptr<LargeBuffer> m_buffer;
+    std::vector<char> m_buffer;
 };
 
 // Writes the first count bytes of the file at path to out.

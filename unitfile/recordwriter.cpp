@@ -66,20 +66,8 @@ void emitBody(const Unit &unit, const RecordForm &form, Emit &&emit)
     }
 }
 
-// Records to append, in pieces: a large batch is built without being copied
-// again each time it outgrows its room. The first piece is small, as most
-// appends are of one unit; the others are large, in large pages.
-using Pieces = std::vector<LargeString>;
-constexpr std::size_t kFirstPiece = 64 << 10;
-constexpr std::size_t kPiece = 8 << 20;
-
-void addRecord(Pieces &pieces, const Unit &unit, const RecordForm &form)
+void addRecord(std::string &bytes, const Unit &unit, const RecordForm &form)
 {
-    if (pieces.empty() || pieces.back().size() >= pieces.back().capacity() - pieces.back().capacity() / 16) {
-        pieces.emplace_back();
-        pieces.back().reserve(pieces.size() == 1 ? kFirstPiece : kPiece);
-    }
-    LargeString &bytes = pieces.back();
     const auto emit = [&bytes](std::string_view line) {
         bytes.append(line);
         bytes.append("\r\n");
@@ -102,7 +90,7 @@ long long fileSize(const std::string &path)
 long long firstCtrlZBefore(const std::string &path, long long limit)
 {
     InputFile in(path);
-    const LargeBuffer buffer(LineReader::kDefaultChunk);
+    std::vector<char> buffer(LineReader::kDefaultChunk);
     for (long long offset = 0; offset < limit;) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(limit - offset, buffer.size()));
         const std::size_t n = in.read(buffer.data(), want);
@@ -173,7 +161,7 @@ void writeScratchCopy(const std::string &content, const std::string &scratch)
 
 // Appends the records at one stroke: one write and one flush, so that a
 // failure part-way leaves none of them.
-void append(const std::string &path, const std::vector<const Pieces *> &records)
+void append(const std::string &path, const std::string &records)
 {
     OutputFile out(path, OutputFile::Mode::Update);
     const long long size = fileSize(path);
@@ -194,10 +182,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
     const auto write = [&](OutputFile &file) {
         if (!lineEnded)
             file.write("\r\n");
-        for (const Pieces *pieces : records) {
-            for (const LargeString &piece : *pieces)
-                file.write(piece);
-        }
+        file.write(records);
     };
 
     if (cut < size) {
@@ -210,11 +195,7 @@ void append(const std::string &path, const std::vector<const Pieces *> &records)
         });
         return;
     }
-    long long added = lineEnded ? 0 : 2;
-    for (const Pieces *pieces : records) {
-        for (const LargeString &piece : *pieces)
-            added += static_cast<long long>(piece.size());
-    }
+    const long long added = (lineEnded ? 0 : 2) + static_cast<long long>(records.size());
     // Written into the catalogue itself: a crash part-way is undone by the
     // next writer, from the note.
     AppendJournal journal(path, size, size + added);
@@ -378,9 +359,9 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
     const CatalogueLock lock(path);
     recoverAfterCrash(path, scratch);
     if (k == -1) {
-        Pieces record;
+        std::string record;
         addRecord(record, unit, form);
-        append(path, {&record});
+        append(path, record);
         return {};
     }
     if (loaded) {
@@ -414,46 +395,37 @@ void recoverIfAbandoned(const std::string &fileName)
 std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
                           const RecordForm &form)
 {
-    std::vector<RecordBatch> batch(1, RecordBatch(form));
+    RecordBatch records(form);
     for (Unit unit; next(unit);)
-        batch.front().add(unit);
-    return appendRecords(fileName, batch);
+        records.add(unit);
+    return appendRecords(fileName, records);
 }
 
 std::string RecordBatch::bytes() const
 {
-    std::string out;
-    for (const LargeString &piece : m_pieces)
-        out.append(piece);
-    return out;
+    return m_bytes;
 }
 
 void RecordBatch::add(const Unit &unit)
 {
     checkUnit(unit);
-    addRecord(m_pieces, unit, m_form);
+    addRecord(m_bytes, unit, m_form);
     ++m_count;
 }
 
-std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches)
+std::size_t appendRecords(const std::string &fileName, const RecordBatch &records)
 {
     // Every unit was taken and checked before the lock: writers wait for
     // the write alone.
-    std::size_t count = 0;
-    std::vector<const Pieces *> records;
-    for (const RecordBatch &batch : batches) {
-        count += batch.m_count;
-        records.push_back(&batch.m_pieces);
-    }
-    if (count == 0)
+    if (records.m_count == 0)
         return 0;
     const std::string given = resolveFileName(fileName);
     const std::string path = pathToWrite(given);
     refuseReadOnly(path);
     const CatalogueLock lock(path);
     recoverAfterCrash(path, scratchFor(given));
-    append(path, records);
-    return count;
+    append(path, records.m_bytes);
+    return records.m_count;
 }
 
 } // namespace unitfile

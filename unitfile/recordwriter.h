@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "errors.h"
-#include "largepages.h"
 #include "unit.h"
 
 namespace unitfile {
@@ -71,9 +70,7 @@ WriteOutcome writeRecord(int k, const std::string &fileName, const Unit &unit, c
 std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
                           const RecordForm &form = {});
 
-// Records made ready to append, each unit checked as it is added. Batches
-// are independent: several can be filled at once on different threads and
-// appended together, in order.
+// Records made ready to append, each unit checked as it is added.
 class RecordBatch {
 public:
     explicit RecordBatch(const RecordForm &form = {}) : m_form(form) {}
@@ -82,20 +79,20 @@ public:
     // for a value with a line end; the batch is then as it was.
     void add(const Unit &unit);
     std::size_t size() const { return m_count; }
+    // Room for so many bytes of records, taken at once.
+    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
     // The records' bytes, as they would be appended.
     std::string bytes() const;
 
 private:
-    friend std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
+    friend std::size_t appendRecords(const std::string &fileName, const RecordBatch &records);
     RecordForm m_form;
-    // Records in pieces, so that a large batch is not copied each time it
-    // outgrows its room.
-    std::vector<LargeString> m_pieces;
+    std::string m_bytes;
     std::size_t m_count = 0;
 };
 
-// Appends the batches' records, in the batches' order, exactly as
-// appendRecords above does: all of them or, after a failure, none.
-std::size_t appendRecords(const std::string &fileName, const std::vector<RecordBatch> &batches);
+// Appends the batch's records exactly as appendRecords above does: all of
+// them or, after a failure, none.
+std::size_t appendRecords(const std::string &fileName, const RecordBatch &records);
 
 } // namespace unitfile

@@ -1,44 +1,15 @@
 #include "ansitext.h"
 
 #include "cp1252.h"
-#include "largepages.h"
 
 #include <array>
 
-namespace {
-
-// Every byte's character, looked up once: titles and values may be hundreds
-// of megabytes long, so the loop below must stay a plain table lookup.
-const std::array<char16_t, 256> &unicodeTable()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = cp1252::toUnicode(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
-// Filling a fresh block of memory costs a page fault every 4 KB, which on
-// some machines makes decoding a line of hundreds of megabytes take seconds;
-// huge pages for such a line make it about ten times quicker.
-void preferHugePages(char16_t *data, std::size_t size)
-{
-    constexpr std::size_t kWorthIt = 16 << 20;
-    if (size >= kWorthIt)
-        unitfile::adviseLargePages(data, size * sizeof(char16_t));
-}
-
-} // namespace
-
 QString fromAnsi(std::string_view bytes)
 {
-    const std::array<char16_t, 256> &table = unicodeTable();
+    const std::array<char16_t, 256> &table = cp1252::unicodeTable();
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
-    preferHugePages(dst, bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         dst[i] = table[src[i]];
     return out;

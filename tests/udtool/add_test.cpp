@@ -421,3 +421,33 @@ TEST(Add, WhatFollowsTheUnitsIsReadInLittleMemory)
     }
 #endif
 }
+
+// A string that is not strict UTF-8 is refused where its bad character
+// starts, whatever it would stand for: an overlong form, a surrogate, a code
+// point past U+10FFFF, a sequence the closing quote cuts short.
+TEST(Add, TextThatIsNotStrictUtf8IsRefusedWhereItStarts)
+{
+    ScratchDir dir;
+    const std::string catalogue = seed("two-records.dat");
+    writeFile("invio.dat", catalogue);
+    const std::pair<const char *, std::string> cases[] = {
+        {"overlong NUL", "\xC0\x80"},
+        {"overlong e-grave", "\xE0\x83\xA8"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80"},
+        {"cut short", "\xE2\x82"},
+    };
+    for (const auto &[name, bad] : cases) {
+        SCOPED_TRACE(name);
+        std::string json = "[\n {\"campi\": {\n  \"titolo\": \"Caff";
+        json += bad;
+        json += "\"}}\n]\n";
+        writeFile("units.json", json);
+        EXPECT_EQ(run("add units.json").status, 2);
+        std::string said = "udtool: units.json: il JSON non è valido (";
+        said += placeOf(json, json.find(bad));
+        said += ": il testo non è UTF-8 valido)\n";
+        EXPECT_EQ(readFile("udtool.err"), said);
+        EXPECT_EQ(readFile("invio.dat"), catalogue);
+    }
+}
