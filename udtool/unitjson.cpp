@@ -18,8 +18,8 @@ namespace {
 
 using unitfile::FieldEncoding;
 using unitfile::FieldSpec;
-using udtool::optionText;
-using udtool::plainOption;
+using unitfile::optionText;
+using unitfile::plainOption;
 
 // ---- what a line may be, plain or kept as stored --------------------------
 
