@@ -48,7 +48,7 @@ Problem plainTextProblem(const FieldSpec &f, std::string_view line, unsigned bre
         return p;
     if (breakers & udtool::textout::kHoldsLf)
         return Problem::LineFeed;
-    if (f.position == 1 && unitfile::isBlank(line))
+    if (f.position == unitfile::kTitlePosition && unitfile::isBlank(line))
         return Problem::BlankTitle;
     if (f.encoding == FieldEncoding::Masked && line.size() > static_cast<std::size_t>(f.width))
         return Problem::TooLong;

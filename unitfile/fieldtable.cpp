@@ -12,7 +12,7 @@ const std::array<FieldSpec, kFieldCount> &fieldTable()
     using E = FieldEncoding;
     using S = FieldSection;
     static const std::array<FieldSpec, kFieldCount> table = {{
-        {1, "titolo", "Titolo unità", "Titolo unità", E::Text, S::Title},
+        {kTitlePosition, "titolo", "Titolo unità", "Titolo unità", E::Text, S::Title},
         {2, "codice_scuola", "Codice della scuola", "Codice della scuola", E::Text, S::School},
         {3, "anno_scolastico", "Anno Scol.", "Anno Scol.", E::Text, S::School},
         {4, "data_compilazione", "Data compilaz.", "Data compilaz.", E::Text, S::School},

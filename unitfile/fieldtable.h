@@ -15,6 +15,10 @@ inline constexpr const char *kNarrativeCaption = "Narrazione descrittiva";
 // What stands for a unit without a title in lists and pages.
 inline constexpr const char *kUntitled = "(senza titolo)";
 
+// The title's field: the line right after the marker, the one the title list
+// shows and the program finds units by.
+inline constexpr int kTitlePosition = 1;
+
 // The parts of a unit that its fields are shown and printed under.
 enum class FieldSection { Title, School, Pupil, Teaching, Timing, Software, Devices, Commercial };
 
