@@ -137,7 +137,7 @@ Json fieldSchema(const unitfile::FieldSpec &f)
     case unitfile::FieldEncoding::Text:
         description += ": una riga di testo";
         plain = object({{"type", str("string")}, {"not", object({{"pattern", str(kLineBreaks)}})}});
-        if (f.section == unitfile::FieldSection::Title) {
+        if (f.position == unitfile::kTitlePosition) {
             description += ", non vuota";
             plain.members.emplace_back("pattern", str(R"([^\x00-\x20])"));
         }
