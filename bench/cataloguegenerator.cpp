@@ -1,5 +1,7 @@
 #include "cataloguegenerator.h"
 
+#include "unitformat.h"
+
 #include <array>
 #include <fstream>
 #include <random>
@@ -41,7 +43,7 @@ public:
         return std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(value.size(), width), ' ') + value;
     }
 
-    std::string flag() { return number(0, 2) == 0 ? "T" : "F"; }
+    std::string flag() { return std::string(number(0, 2) == 0 ? unitfile::kTicked : unitfile::kUnticked); }
 
 private:
     std::mt19937 m_random;

@@ -1,5 +1,6 @@
 // Storing a unit: appends and replaces, byte for byte, and what a failure
 // part-way leaves behind.
+#include "atomicfile.h"
 #include "cataloguelock.h"
 #include "crashrecovery.h"
 #include "errors.h"

@@ -36,7 +36,7 @@ int check(const std::string &catalogue)
             const unitfile::Unit &u = r.unit;
             // Most records are sound: their heading is made only when needed.
             const auto unit = [&r] {
-                return "unità " + std::to_string(r.number) + " («" + cp1252::toUtf8(r.unit.field(1)) + "»): ";
+                return "unità " + std::to_string(r.number) + " («" + cp1252::toUtf8(r.unit.field(unitfile::kTitlePosition)) + "»): ";
             };
             if (r.titleIsMarker)
                 report(unit() + "la riga del titolo è essa stessa un marcatore (ç): l'elenco dei titoli e il "

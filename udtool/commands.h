@@ -13,5 +13,7 @@ int exportJson(const std::string &catalogue, bool bom);
 int html(const std::string &catalogue, const std::string &folder);
 int add(const std::string &catalogue, const std::string &jsonFile);
 int replace(const std::string &catalogue, int k, const std::string &jsonFile);
+// The JSON Schema of what export writes and add reads.
+int schema();
 
 } // namespace udtool

@@ -64,7 +64,7 @@ void row(Output &out, const unitfile::ScannedRecord &r)
             textout::csvCell(out, line);
         if (f.encoding == unitfile::FieldEncoding::Option) {
             out << ",";
-            utf8Cell(out, optionText(f, line));
+            utf8Cell(out, unitfile::optionText(f, line));
         }
     }
     // The narrative as the program shows it, in one cell, a line per line.

@@ -15,36 +15,6 @@ bool blank(std::string_view line)
 
 } // namespace
 
-bool plainOption(const unitfile::FieldSpec &f, std::string_view line, int &value)
-{
-    if (line == "-1") {
-        value = -1;
-        return true;
-    }
-    if (line.empty() || line.size() > 9 || (line[0] == '0' && line.size() > 1))
-        return false;
-    int v = 0;
-    for (const char c : line) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v >= static_cast<int>(f.options.size()))
-        return false;
-    value = v;
-    return true;
-}
-
-std::string_view optionText(const unitfile::FieldSpec &f, std::string_view line)
-{
-    int value = 0;
-    if (plainOption(f, line, value))
-        return value < 0 ? std::string_view() : std::string_view(f.options[static_cast<std::size_t>(value)]);
-    if (blank(line))
-        return {};
-    return unitfile::optionText(f.position, line);
-}
-
 bool readsAsNumber(std::string_view line)
 {
     if (blank(line))

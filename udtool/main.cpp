@@ -51,6 +51,8 @@ Comandi:
                                JSON (nel formato di export)
   replace K [--file FILE] UNITA.json
                                sostituisce l'unità numero K con quella del file JSON
+  schema                       lo schema JSON (draft 2020-12) delle unità che
+                               export scrive e add legge
   --help                       questo aiuto
 )";
 
@@ -160,6 +162,7 @@ const std::vector<Command> &commands()
         {"add", {kFile}, 1, 1, "add vuole un file JSON", 1,
          [](const Invocation &c) { return udtool::add(c.catalogue(1), c.plain[0]); }},
         {"replace", {kFile}, 2, 2, "replace vuole il numero dell'unità e un file JSON", 2, runReplace},
+        {"schema", {}, 0, 0, "schema non vuole argomenti", 0, [](const Invocation &) { return udtool::schema(); }},
     };
     return table;
 }

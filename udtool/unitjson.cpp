@@ -29,7 +29,7 @@ Problem plainTextProblem(const unitfile::FieldSpec &f, std::string_view line, un
         return p;
     if (breakers & udtool::textout::kHoldsLf)
         return Problem::LineFeed;
-    if (f.position == 1 && unitfile::isBlank(line))
+    if (f.position == unitfile::kTitlePosition && unitfile::isBlank(line))
         return Problem::BlankTitle;
     if (f.encoding == unitfile::FieldEncoding::Masked && line.size() > static_cast<std::size_t>(f.width))
         return Problem::TooLong;

@@ -14,8 +14,8 @@ namespace {
 
 using unitfile::FieldEncoding;
 using unitfile::FieldSpec;
-using udtool::optionText;
-using udtool::plainOption;
+using unitfile::optionText;
+using unitfile::plainOption;
 
 // A field's ` "key": ` at its indent, in «campi» and «opzioni» alike.
 void writeMemberStart(udtool::Output &out, const FieldSpec &f)

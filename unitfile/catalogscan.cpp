@@ -9,7 +9,7 @@ FileNotes scanCatalogue(LineReader &reader, const RecordVisitor &onRecord, Keep 
 {
     const bool everything = keeping == Keep::Everything;
     std::vector<bool> kept(kFieldCount + 1, everything);
-    kept[1] = true;
+    kept[kTitlePosition] = true;
     for (int p : positionsOf(FieldEncoding::Option))
         kept[static_cast<std::size_t>(p)] = true;
     FileNotes notes;
@@ -63,7 +63,7 @@ FileNotes scanCatalogue(LineReader &reader, const RecordVisitor &onRecord, Keep 
         if (fields < static_cast<std::size_t>(kFieldCount)) {
             if (marker) {
                 // The loader counts this line as the next record's marker.
-                if (fields == 0) {
+                if (fields + 1 == static_cast<std::size_t>(kTitlePosition)) {
                     current.titleIsMarker = true;
                     keep(unit.fields, fields, line, true);
                 }

@@ -1,5 +1,6 @@
 #include "crashrecovery.h"
 
+#include "atomicfile.h"
 #include "errors.h"
 #include "fileidentity.h"
 #include "filenames.h"
@@ -8,10 +9,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -130,22 +129,6 @@ void rollBackAppend(const std::string &path)
     syncFolderOf(notePath);
 }
 
-// Whether a name is one this library gives its new files beside name:
-// name, a dot, eight hexadecimal digits, ".new".
-bool isWorkFileOf(const std::string &entry, const std::string &name)
-{
-    constexpr std::string_view kSuffix = ".new";
-    if (entry.size() != name.size() + 1 + 8 + kSuffix.size() || entry.compare(0, name.size(), name) != 0 ||
-        entry[name.size()] != '.' || !entry.ends_with(kSuffix))
-        return false;
-    for (std::size_t i = name.size() + 1; i < name.size() + 9; ++i) {
-        const char c = entry[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
-
 // Removes the file at path when no writer holds it.
 void removeIfAbandoned(const std::string &path)
 {
@@ -245,84 +228,6 @@ void recoverAfterCrash(const std::string &path, const std::string &scratch)
     rollBackAppend(path);
     removeAbandonedWorkFiles(path);
     removeAbandonedWorkFiles(scratch);
-}
-
-namespace {
-
-// A name for a new file beside the one at path, unlikely to be in use.
-std::string workFileName(const std::string &path)
-{
-    std::random_device device;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(device()));
-    return path + suffix + ".new";
-}
-
-} // namespace
-
-WorkFile::WorkFile(const std::string &beside)
-{
-    constexpr int kAttempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        m_path = workFileName(beside);
-#ifdef _WIN32
-        // Made and opened at one stroke; while this handle is open nobody can
-        // open the file unshared, as removeIfAbandoned does.
-        HANDLE h = CreateFileW(win::widen(m_path).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            m_handle = h;
-            return;
-        }
-        const DWORD err = GetLastError();
-        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
-            throw IoError(win::codeFromError(err));
-#else
-        m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            int locked;
-            while ((locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            // Another writer may have taken the file for a dead writer's
-            // between its making and the lock, and removed it.
-            if (locked != 0 || stillNamed(m_fd, m_path))
-                return; // held, or on a file system without locks
-            ::close(m_fd);
-            m_fd = -1;
-        } else if (errno != EEXIST) {
-            throwFromErrno();
-        }
-#endif
-        if (attempt == kAttempts)
-            throw IoError(codeFromErrno(EEXIST));
-    }
-}
-
-void WorkFile::replace(const std::string &target)
-{
-#ifdef _WIN32
-    win::replaceFile(m_path, target);
-#else
-    std::error_code ec;
-    fs::rename(pathFromUtf8(m_path), pathFromUtf8(target), ec);
-    if (ec)
-        throw IoError(codeFromErrno(ec.value()));
-#endif
-    m_renamed = true;
-}
-
-WorkFile::~WorkFile()
-{
-    if (!m_renamed) {
-        std::error_code ignored;
-        fs::remove(pathFromUtf8(m_path), ignored);
-    }
-#ifdef _WIN32
-    CloseHandle(static_cast<HANDLE>(m_handle));
-#else
-    ::close(m_fd);
-#endif
 }
 
 } // namespace unitfile

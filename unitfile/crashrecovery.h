@@ -52,32 +52,4 @@ void recoverAfterCrash(const std::string &path, const std::string &scratch);
 // never waits and never fails. fileName is found as the reader finds it.
 void recoverIfAbandoned(const std::string &fileName);
 
-// A new file of ours beside a file of the catalogue's (its name, a dot,
-// eight hexadecimal digits, ".new"), made empty, then written and renamed
-// into place. It is held from its making to its end, so that
-// recoverAfterCrash tells it from one whose writer is gone, and removed when
-// it goes away without having been renamed.
-class WorkFile {
-public:
-    // Makes the file beside the one at path. Throws IoError.
-    explicit WorkFile(const std::string &beside);
-    ~WorkFile();
-    WorkFile(const WorkFile &) = delete;
-    WorkFile &operator=(const WorkFile &) = delete;
-
-    const std::string &path() const { return m_path; }
-    // Renames it over target in one step (a file that exists is replaced);
-    // then there is nothing left to remove. Throws IoError.
-    void replace(const std::string &target);
-
-private:
-    std::string m_path;
-    bool m_renamed = false;
-#ifdef _WIN32
-    void *m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
-};
-
 } // namespace unitfile

@@ -12,7 +12,7 @@ const std::array<FieldSpec, kFieldCount> &fieldTable()
     using E = FieldEncoding;
     using S = FieldSection;
     static const std::array<FieldSpec, kFieldCount> table = {{
-        {1, "titolo", "Titolo unità", "Titolo unità", E::Text, S::Title},
+        {kTitlePosition, "titolo", "Titolo unità", "Titolo unità", E::Text, S::Title},
         {2, "codice_scuola", "Codice della scuola", "Codice della scuola", E::Text, S::School},
         {3, "anno_scolastico", "Anno Scol.", "Anno Scol.", E::Text, S::School},
         {4, "data_compilazione", "Data compilaz.", "Data compilaz.", E::Text, S::School},
@@ -132,19 +132,45 @@ const char *sectionHeading(FieldSection section)
     return "";
 }
 
-std::string_view optionText(int position, std::string_view line)
+bool plainOption(const FieldSpec &f, std::string_view line, int &value)
 {
+    if (line == "-1") {
+        value = -1;
+        return true;
+    }
+    if (line.empty() || line.size() > 9 || (line[0] == '0' && line.size() > 1))
+        return false;
+    int v = 0;
+    for (const char c : line) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v >= static_cast<int>(f.options.size()))
+        return false;
+    value = v;
+    return true;
+}
+
+std::string_view optionText(const FieldSpec &f, std::string_view line)
+{
+    // The lines Save writes are told without the full reading, and blank ones
+    // without its exception: catalogues of empty records hold millions.
+    int plain = 0;
+    if (plainOption(f, line, plain))
+        return plain < 0 ? std::string_view() : std::string_view(f.options[static_cast<std::size_t>(plain)]);
+    if (line.find_first_not_of(' ') == std::string_view::npos)
+        return {};
     std::int32_t value = 0;
     try {
         value = parseOptionValue(line);
     } catch (const ConvertError &) {
         return {};
     }
-    const auto &options = field(position).options;
-    if (value < 0 || options.empty())
+    if (value < 0 || f.options.empty())
         return {};
-    const auto last = static_cast<std::int32_t>(options.size()) - 1;
-    return options[static_cast<std::size_t>(value > last ? last : value)];
+    const auto last = static_cast<std::int32_t>(f.options.size()) - 1;
+    return f.options[static_cast<std::size_t>(value > last ? last : value)];
 }
 
 } // namespace unitfile

@@ -15,6 +15,10 @@ inline constexpr const char *kNarrativeCaption = "Narrazione descrittiva";
 // What stands for a unit without a title in lists and pages.
 inline constexpr const char *kUntitled = "(senza titolo)";
 
+// The title's field: the line right after the marker, the one the title list
+// shows and the program finds units by.
+inline constexpr int kTitlePosition = 1;
+
 // The parts of a unit that its fields are shown and printed under.
 enum class FieldSection { Title, School, Pupil, Teaching, Timing, Software, Devices, Commercial };
 
@@ -64,9 +68,19 @@ const std::array<IndexColumn, 4> &indexColumns();
 // The heading a section is shown under ("" for the title).
 const char *sectionHeading(FieldSection section);
 
-// The text of an option line for position p's group: the option it selects
+// The option an option line selects when it is a number as Save writes it:
+// -1 for none, or the index of one of the group's options.
+bool plainOption(const FieldSpec &f, std::string_view line, int &value);
+
+// The text of an option line for the field's group: the option it selects
 // as the program loads it (an index past the last selects the last), or ""
 // when it selects none or is not a number.
-std::string_view optionText(int position, std::string_view line);
+std::string_view optionText(const FieldSpec &f, std::string_view line);
+
+// The same for position p's group.
+inline std::string_view optionText(int position, std::string_view line)
+{
+    return optionText(field(position), line);
+}
 
 } // namespace unitfile

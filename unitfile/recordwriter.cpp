@@ -1,5 +1,6 @@
 #include "recordwriter.h"
 
+#include "atomicfile.h"
 #include "errors.h"
 #include "cataloguelock.h"
 #include "crashrecovery.h"
@@ -18,11 +19,6 @@
 #include <filesystem>
 #include <optional>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -101,50 +97,6 @@ long long firstCtrlZBefore(const std::string &path, long long limit)
         offset += static_cast<long long>(n);
     }
     return -1;
-}
-
-// Gives a new file the permission bits, group and (where the system lets us)
-// owner of the one it replaces, so that a shared catalogue stays shared.
-void keepAccess(const std::string &fresh, const std::string &original)
-{
-#ifdef _WIN32
-    std::error_code ec;
-    fs::permissions(pathFromUtf8(fresh), fs::status(pathFromUtf8(original), ec).permissions(), ec);
-#else
-    struct stat st {};
-    if (::stat(original.c_str(), &st) != 0)
-        return;
-    if (::chown(fresh.c_str(), st.st_uid, st.st_gid) != 0) {
-        if (::chown(fresh.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
-            // Neither could be given: the permission bits still are.
-        }
-    }
-    ::chmod(fresh.c_str(), st.st_mode & 07777);
-#endif
-}
-
-// Puts new content in place of the file at one stroke: written beside it,
-// flushed to the disk, given the file's access and renamed over it.
-// beforeRename runs when the new content is safely on disk: whatever it
-// throws leaves the file as it was.
-template <typename Write, typename BeforeRename>
-void replaceAtomically(const std::string &path, Write &&write, BeforeRename &&beforeRename)
-{
-    WorkFile fresh(path);
-    OutputFile out(fresh.path(), OutputFile::Mode::Update);
-    write(out);
-    out.flushToDisk();
-    out.close();
-    keepAccess(fresh.path(), path);
-    beforeRename(fresh.path());
-    fresh.replace(path);
-    syncFolderOf(path);
-}
-
-template <typename Write>
-void replaceAtomically(const std::string &path, Write &&write)
-{
-    replaceAtomically(path, std::forward<Write>(write), [](const std::string &) {});
 }
 
 // A copy of the new content under the scratch name, put in place whole.

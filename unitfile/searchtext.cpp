@@ -99,7 +99,7 @@ SearchText::SearchText(const std::string &fileName)
 
 void SearchText::add(const Unit &unit)
 {
-    m_titles.push_back(unit.field(1));
+    m_titles.push_back(unit.field(kTitlePosition));
     // A field the record lacks still ends with its LF, so that the count of
     // LFs before a match tells its field.
     for (const FieldSpec &f : fieldTable()) {

@@ -1,8 +1,11 @@
 #include "titleindex.h"
 
+#include "fieldtable.h"
 #include "unitformat.h"
 
 namespace unitfile {
+
+static_assert(kTitlePosition == 1, "the title list reads the line right after each marker");
 
 void readTitles(LineReader &reader, const TitleVisitor &visit, std::vector<long long> &markers)
 {

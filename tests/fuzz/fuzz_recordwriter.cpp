@@ -1,5 +1,6 @@
 // Any bytes as a catalogue, saved into in either mode: the file keeps every
 // line outside the record written, and only what the format says changes.
+#include "fieldtable.h"
 #include "fuzzfile.h"
 #include "linereader.h"
 #include "recordwriter.h"
@@ -34,7 +35,7 @@ const unitfile::Unit &unit()
 {
     static const unitfile::Unit u = [] {
         unitfile::Unit out;
-        out.field(1) = "Titolo \xE0";
+        out.field(unitfile::kTitlePosition) = "Titolo \xE0";
         for (int p = 2; p <= 43; ++p)
             out.field(p) = p == 23 || (p >= 25 && p <= 30) ? "1" : "v" + std::to_string(p);
         out.narrative = kNarrative;

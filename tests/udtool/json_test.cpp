@@ -194,6 +194,19 @@ TEST(Json, EveryExportMatchesThePublishedSchema)
     }
 }
 
+// The published schema is the one the field table makes, to the byte.
+TEST(Json, ThePublishedSchemaIsTheGeneratedOne)
+{
+    ScratchDir dir;
+    const ToolRun generated = run("schema");
+    ASSERT_EQ(generated.status, 0) << readFile("udtool.err");
+    const std::string published = readFile((fs::path(EXAMPLES_DIR) / "../docs/unit.schema.json").string());
+    EXPECT_TRUE(generated.out == published)
+        << "docs/unit.schema.json is not what the field table makes; regenerate it from the source folder with\n"
+           "  build-x/udtool/udtool schema > docs/unit.schema.json\n"
+           "(any build's udtool) and commit it";
+}
+
 TEST(Json, TheSchemaRefusesWhatAddRefuses)
 {
     ScratchDir dir;
