@@ -84,7 +84,7 @@ std::string shownValue(const Unit &unit, int position)
 UnitOutline unitOutline(const Unit &unit)
 {
     UnitOutline out;
-    out.title = shownValue(unit, 1);
+    out.title = shownValue(unit, kTitlePosition);
     if (out.title.empty())
         out.title = kUntitled;
     out.complete = unit.complete();
