@@ -108,28 +108,27 @@ QString noDisplayText(const QString &program)
         else if (QFileInfo(dir.filePath(QStringLiteral("udtool"))).isExecutable())
             udtool = QDir::cleanPath(dir.filePath(QStringLiteral("udtool")));
     }
-    return QStringLiteral(
-               "orbelo: non c'è uno schermo: le variabili DISPLAY e WAYLAND_DISPLAY sono vuote.\n"
-               "Orbelo mostra il catalogo in finestre: va avviato in una sessione grafica\n"
-               "(o con ssh -X da un computer che ne ha una). Per provarlo qui:\n"
-               "  - su uno schermo virtuale (pacchetti xvfb e imagemagick):\n"
-               "        Xvfb :99 & DISPLAY=:99 %1 CARTELLA\n"
-               "    e, da un altro terminale, una fotografia dello schermo:\n"
-               "        DISPLAY=:99 import -window root schermo.png\n"
-               "  - oppure come catalogo web, da aprire con un browser:\n"
-               "        %2 html --out /tmp/catalogo CARTELLA/invio.dat\n"
-               "        (poi /tmp/catalogo/index.html)\n"
-               "\n"
-               "orbelo: there is no display: DISPLAY and WAYLAND_DISPLAY are not set.\n"
-               "Orbelo shows the catalogue in windows: start it in a graphical session\n"
-               "(or with ssh -X from a computer that has one). To try it here:\n"
-               "  - on a virtual display (packages xvfb and imagemagick):\n"
-               "        Xvfb :99 & DISPLAY=:99 %1 FOLDER\n"
-               "    and, from another terminal, a screenshot:\n"
-               "        DISPLAY=:99 import -window root screen.png\n"
-               "  - or as a web catalogue, to open in a browser:\n"
-               "        %2 html --out /tmp/catalogo FOLDER/invio.dat\n"
-               "        (then /tmp/catalogo/index.html)\n")
+    return QStringLiteral("orbelo: non c'è uno schermo: le variabili DISPLAY e WAYLAND_DISPLAY sono vuote.\n"
+                          "Orbelo mostra il catalogo in finestre: va avviato in una sessione grafica\n"
+                          "(o con ssh -X da un computer che ne ha una). Per provarlo qui:\n"
+                          "  - su uno schermo virtuale (pacchetti xvfb e imagemagick):\n"
+                          "        Xvfb :99 & DISPLAY=:99 %1 CARTELLA\n"
+                          "    e, da un altro terminale, una fotografia dello schermo:\n"
+                          "        DISPLAY=:99 import -window root schermo.png\n"
+                          "  - oppure come catalogo web, da aprire con un browser:\n"
+                          "        %2 html --out /tmp/catalogo CARTELLA/invio.dat\n"
+                          "        (poi /tmp/catalogo/index.html)\n"
+                          "\n"
+                          "orbelo: there is no display: DISPLAY and WAYLAND_DISPLAY are not set.\n"
+                          "Orbelo shows the catalogue in windows: start it in a graphical session\n"
+                          "(or with ssh -X from a computer that has one). To try it here:\n"
+                          "  - on a virtual display (packages xvfb and imagemagick):\n"
+                          "        Xvfb :99 & DISPLAY=:99 %1 FOLDER\n"
+                          "    and, from another terminal, a screenshot:\n"
+                          "        DISPLAY=:99 import -window root screen.png\n"
+                          "  - or as a web catalogue, to open in a browser:\n"
+                          "        %2 html --out /tmp/catalogo FOLDER/invio.dat\n"
+                          "        (then /tmp/catalogo/index.html)\n")
         .arg(program, udtool);
 }
 

@@ -119,17 +119,19 @@ const char *self = nullptr;
 // From starting the process to its end, the title list filled.
 double startTime(const fs::path &folder)
 {
-    return millisecondsOf([&folder] {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) == 0)
-                ::execl(self, self, "--start-once", static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::fprintf(stderr, "a start in %s failed\n", folder.c_str());
-    }, 5);
+    return millisecondsOf(
+        [&folder] {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (::chdir(folder.c_str()) == 0)
+                    ::execl(self, self, "--start-once", static_cast<char *>(nullptr));
+                ::_exit(127);
+            }
+            int status = 0;
+            if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                std::fprintf(stderr, "a start in %s failed\n", folder.c_str());
+        },
+        5);
 }
 
 // The open list, End, then Enter: from the key to the unit on screen.
@@ -259,9 +261,12 @@ int main(int argc, char *argv[])
             mainWindow()->titleBox()->setItemIndex(k);
             mainWindow()->showPickedUnit();
             const unitfile::Unit unit = fieldbinding::gather(*mainWindow(), *softwareDialog());
-            replace.limit[units] = millisecondsOf([] {
-                shell("cp invio.dat copia.new && sync copia.new && mv copia.new copia.dat && cp copia.dat copia.tmp");
-            }, repeats);
+            replace.limit[units] = millisecondsOf(
+                [] {
+                    shell(
+                        "cp invio.dat copia.new && sync copia.new && mv copia.new copia.dat && cp copia.dat copia.tmp");
+                },
+                repeats);
             replace.value[units] = millisecondsOf([&] { unitfile::writeRecord(k, "invio.dat", unit); }, repeats);
         }
         fs::current_path(base);

@@ -11,11 +11,12 @@
 namespace {
 
 const std::array<const char *, 48> kWords = {
-    "il", "la", "bambino", "classe", "lavoro", "gruppo", "attivit\xE0", "scuola", "insegnante", "tempo",
-    "disegno", "colori", "numeri", "parole", "lettura", "scrittura", "giardino", "palestra", "computer", "gioco",
-    "con", "per", "della", "nel", "sulla", "dopo", "prima", "ogni", "settimana", "giorno", "pi\xF9", "perch\xE9",
-    "cos\xEC", "insieme", "compagni", "cartellone", "memoria", "suoni", "immagini", "forme", "misura", "storia",
-    "ambiente", "schede", "esercizi", "risultati", "osservazione", "autonomia",
+    "il",         "la",       "bambino",  "classe",     "lavoro",    "gruppo",    "attivit\xE0",  "scuola",
+    "insegnante", "tempo",    "disegno",  "colori",     "numeri",    "parole",    "lettura",      "scrittura",
+    "giardino",   "palestra", "computer", "gioco",      "con",       "per",       "della",        "nel",
+    "sulla",      "dopo",     "prima",    "ogni",       "settimana", "giorno",    "pi\xF9",       "perch\xE9",
+    "cos\xEC",    "insieme",  "compagni", "cartellone", "memoria",   "suoni",     "immagini",     "forme",
+    "misura",     "storia",   "ambiente", "schede",     "esercizi",  "risultati", "osservazione", "autonomia",
 };
 
 class Writer {
@@ -65,7 +66,8 @@ void generateCatalogue(const std::string &path, int units, std::uint32_t seed)
         line(w.words(w.number(3, 8)) + " " + std::to_string(u + 1));
         line("RMEE" + std::to_string(10000 + w.number(0, 89999)) + "X");
         line(std::to_string(1995 + w.number(0, 10)) + "/0" + std::to_string(w.number(0, 9)));
-        line(std::to_string(w.number(1, 28)) + "/" + std::to_string(w.number(1, 12)) + "/0" + std::to_string(w.number(0, 9)));
+        line(std::to_string(w.number(1, 28)) + "/" + std::to_string(w.number(1, 12)) + "/0" +
+             std::to_string(w.number(0, 9)));
         line(w.words(2));
         line(w.words(2));
         line(std::to_string(w.number(1, 5)) + "A");

@@ -13,7 +13,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        generateCatalogue(argv[2], std::atoi(argv[1]), argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1u);
+        generateCatalogue(argv[2], std::atoi(argv[1]),
+                          argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1u);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     std::string out;
     out.reserve(1 << 20);
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\xE7', static_cast<std::size_t>(end - p))));) {
+    for (const char *p = begin;
+         (p = static_cast<const char *>(std::memchr(p, '\xE7', static_cast<std::size_t>(end - p))));) {
         // The marker byte's line must hold nothing else but blanks.
         const char *lineEnd = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
         if (!lineEnd)
@@ -46,7 +47,8 @@ int main(int argc, char *argv[])
             p = title;
             continue;
         }
-        const char *titleEnd = static_cast<const char *>(std::memchr(title, '\r', static_cast<std::size_t>(end - title)));
+        const char *titleEnd =
+            static_cast<const char *>(std::memchr(title, '\r', static_cast<std::size_t>(end - title)));
         if (!titleEnd)
             titleEnd = end;
         out.append(title, titleEnd).push_back('\n');

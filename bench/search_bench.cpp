@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
     std::size_t found = 0;
     const double cpu = cpuMilliseconds();
     const double read = millisecondsOf([&] { found = unitfile::SearchText("invio.dat").unitCount(); }, 3);
-    std::printf("search text read once: %.0f ms on the clock (median of 3), %.0f ms of processor each (%zu units)\n", read,
-                (cpuMilliseconds() - cpu) / 3, found);
+    std::printf("search text read once: %.0f ms on the clock (median of 3), %.0f ms of processor each (%zu units)\n",
+                read, (cpuMilliseconds() - cpu) / 3, found);
 
     const unitfile::Catalogue catalogue;
     SearchWindow window(nullptr, catalogue);
@@ -88,8 +88,9 @@ int main(int argc, char *argv[])
     // Words of the generated catalogue, common and rare; an accented one
     // typed without its accent; a word no unit holds.
     const QStringList searches = {
-        QStringLiteral("giardino"), QStringLiteral("memoria suoni"), QStringLiteral("perche compagni"),
-        QStringLiteral("osservazione autonomia cartellone"), QStringLiteral("12345"), QStringLiteral("zebra"),
+        QStringLiteral("giardino"),        QStringLiteral("memoria suoni"),
+        QStringLiteral("perche compagni"), QStringLiteral("osservazione autonomia cartellone"),
+        QStringLiteral("12345"),           QStringLiteral("zebra"),
         QStringLiteral("attivita"),
     };
     std::vector<double> allWall, allCpu;

@@ -170,7 +170,9 @@ Size measure(int units)
                 close(fd);
             }},
         Job{"add", [&] { copySynced(catalogue, "destinazione.dat"); },
-            [&] { spawn({u, "add", "--file", "destinazione.dat", json}); }},
+            [&] {
+                spawn({u, "add", "--file", "destinazione.dat", json});
+            }},
         Job{"cat to empty", [] { copySynced("", "destinazione.dat"); },
             [&] {
                 const int fd = open("destinazione.dat", O_WRONLY | O_APPEND);
@@ -179,7 +181,9 @@ Size measure(int units)
                 close(fd);
             }},
         Job{"add to empty", [] { copySynced("", "destinazione.dat"); },
-            [&] { spawn({u, "add", "--file", "destinazione.dat", json}); }},
+            [&] {
+                spawn({u, "add", "--file", "destinazione.dat", json});
+            }},
     };
 #ifdef JSONPARSE
     // The bare job of add: parse the JSON, append the records, flush once.
@@ -196,7 +200,9 @@ Size measure(int units)
     size.ms = timeTogether(jobs, repeats);
     // The web catalogue, made fresh each time (removing the last is not timed).
     const auto html = timeTogether({Job{"html", [] { fs::remove_all("web"); },
-                                        [&] { spawn({u, "html", "--out", "web", catalogue}); }}},
+                                        [&] {
+                                            spawn({u, "html", "--out", "web", catalogue});
+                                        }}},
                                    units >= 1000000 ? 1 : 3);
     size.ms["html"] = html.at("html");
     for (const std::string &file : {catalogue, empty, part, json, std::string("destinazione.dat")})

@@ -21,7 +21,7 @@ namespace {
 enum class Window { Main, Software };
 
 struct Binding {
-    const char *key;     // the field's key in the field table
+    const char *key; // the field's key in the field table
     Window window;
     const char *control; // the object name of the control holding it
 };
@@ -101,7 +101,8 @@ QWidget *find(const Binding &b, const QWidget &window)
 QWidget *controlAt(int position, const MainWindow &main, const SoftwareDialog &software)
 {
     const Binding &b = bindingAt(position);
-    return find(b, b.window == Window::Main ? static_cast<const QWidget &>(main) : static_cast<const QWidget &>(software));
+    return find(b,
+                b.window == Window::Main ? static_cast<const QWidget &>(main) : static_cast<const QWidget &>(software));
 }
 
 // The control, of the kind the field's encoding needs.
@@ -147,7 +148,8 @@ std::string read(int position, const MainWindow &main, const SoftwareDialog &sof
     case unitfile::FieldEncoding::Option:
         return std::to_string(controlOf<RadioGroup>(position, main, software)->itemIndex());
     case unitfile::FieldEncoding::Flag:
-        return controlOf<CheckBox>(position, main, software)->ticked() ? std::string(unitfile::kTicked) : std::string(unitfile::kUnticked);
+        return controlOf<CheckBox>(position, main, software)->ticked() ? std::string(unitfile::kTicked)
+                                                                       : std::string(unitfile::kUnticked);
     }
     return {};
 }

@@ -39,8 +39,8 @@ void MainWindow::loadUnit(int k)
     const unitfile::RecordRead record = m_catalogue.readUnit(k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
-            "loadUnit", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
-                           "modificato da un'altra copia del programma. Nulla è stato cambiato.")
+                              "loadUnit", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
+                                          "modificato da un'altra copia del programma. Nulla è stato cambiato.")
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
         return;
     }
@@ -54,8 +54,8 @@ void MainWindow::loadUnit(int k)
 
     if (record.status == unitfile::RecordRead::Status::Incomplete) {
         errorreport::tell(QCoreApplication::translate(
-            "loadUnit", "L'unità è incompleta nel file %1: manca la riga che ne segna la fine. "
-                           "Viene mostrata la parte presente nel file.")
+                              "loadUnit", "L'unità è incompleta nel file %1: manca la riga che ne segna la fine. "
+                                          "Viene mostrata la parte presente nel file.")
                               .arg(QString::fromLatin1(unitfile::kUnitFileName)));
     }
 }

@@ -72,7 +72,8 @@ void MainWindow::createControls()
     using Order = ComboBox::Order;
 
     m_saveButton = new SpeedButton(this, "sbsalva", {484, 143, 59, 25}, QStringLiteral("Salva"), "save");
-    m_softwareButton = new SpeedButton(this, "SpeedButton1", {344, 144, 74, 25}, QStringLiteral("Software"), "computer");
+    m_softwareButton =
+        new SpeedButton(this, "SpeedButton1", {344, 144, 74, 25}, QStringLiteral("Software"), "computer");
     m_quitButton = new SpeedButton(this, "SpeedButton2", {547, 143, 54, 25}, QStringLiteral("&Esci"), "door");
     m_newButton = new SpeedButton(this, "SpeedButton3", {419, 143, 63, 25}, QStringLiteral("&Nuovo"), "bulb");
     m_readmeButton = new SpeedButton(this, "SpeedButton4", {40, 72, 73, 25}, QStringLiteral("&Leggimi"), "book");
@@ -106,8 +107,8 @@ void MainWindow::createControls()
     auto *areaFrame = new GroupBox(this, "GroupBox5", {335, 44, 270, 57}, caption("area"), 4);
     auto *area = new ComboBox(areaFrame, "CBarea", {4, 20, 254, 21}, 0, Order::Sorted);
 
-    auto *detail = new GroupBox(this, "GroupBox6", {0, 172, 607, 253},
-                                QStringLiteral("Approfondimento  Unità Didattica"), 6);
+    auto *detail =
+        new GroupBox(this, "GroupBox6", {0, 172, 607, 253}, QStringLiteral("Approfondimento  Unità Didattica"), 6);
     auto *place = new ComboBox(detail, "CBspazi", {4, 31, 145, 21}, 0, Order::Sorted);
     auto *tools = new ComboBox(detail, "CBstrum", {153, 32, 145, 21}, 1);
     m_narrativeBox = new Memo(detail, "Memo1", {7, 167, 592, 82}, 4, kReadOnly);
@@ -124,7 +125,8 @@ void MainWindow::createControls()
     new Label(groupingFrame, "Label21", {226, 49, 52, 13}, caption("giorni_totali"), days);
     new Label(groupingFrame, "Label19", {235, 93, 42, 13}, caption("ore_totali"), hours);
 
-    auto *timingFrame = new GroupBox(groupingFrame, "GroupBox9", {8, 56, 209, 97}, section(unitfile::FieldSection::Timing), 1);
+    auto *timingFrame =
+        new GroupBox(groupingFrame, "GroupBox9", {8, 56, 209, 97}, section(unitfile::FieldSection::Timing), 1);
     const auto left = CheckBox::Caption::Left;
     m_timingBoxes = {
         new CheckBox(timingFrame, "CheckBox5", {3, 20, 128, 17}, timing(0), 0, left),
@@ -168,55 +170,95 @@ QWidget *MainWindow::fieldControl(std::string_view key) const
 void MainWindow::fillInitialLists()
 {
     field<ComboBox>("area")->setItems({
-        QStringLiteral("ABILITA' ARITMETICHE"), QStringLiteral("ABILITA' VISIVO-MOTORIE"),
-        QStringLiteral("ATTENZIONE"), QStringLiteral("COMPETENZE UDITIVE"), QStringLiteral("COMPETENZE VISIVE"),
-        QStringLiteral("GEOGRAFIA"), QStringLiteral("GEOMETRIA"), QStringLiteral("LETTURA"),
-        QStringLiteral("LINGUAGGIO SCRITTO"), QStringLiteral("LOGICA MATEMATICA"), QStringLiteral("MEMORIA"),
-        QStringLiteral("ORGANIZZAZIONE TEMPORALE"), QStringLiteral("ORIENTAMENTO SPAZIALE"),
-        QStringLiteral("SCIENZE"), QStringLiteral("STORIA"), QStringLiteral("STRATEGIE DI RICERCA"),
+        QStringLiteral("ABILITA' ARITMETICHE"),
+        QStringLiteral("ABILITA' VISIVO-MOTORIE"),
+        QStringLiteral("ATTENZIONE"),
+        QStringLiteral("COMPETENZE UDITIVE"),
+        QStringLiteral("COMPETENZE VISIVE"),
+        QStringLiteral("GEOGRAFIA"),
+        QStringLiteral("GEOMETRIA"),
+        QStringLiteral("LETTURA"),
+        QStringLiteral("LINGUAGGIO SCRITTO"),
+        QStringLiteral("LOGICA MATEMATICA"),
+        QStringLiteral("MEMORIA"),
+        QStringLiteral("ORGANIZZAZIONE TEMPORALE"),
+        QStringLiteral("ORIENTAMENTO SPAZIALE"),
+        QStringLiteral("SCIENZE"),
+        QStringLiteral("STORIA"),
+        QStringLiteral("STRATEGIE DI RICERCA"),
     });
     field<ComboBox>("spazio")->setItems({
-        QStringLiteral("Appositamente attrezzato"), QStringLiteral("Aula di classe"),
-        QStringLiteral("Giardino asfaltato"), QStringLiteral("Giardino in terra"),
-        QStringLiteral("Laboratorio Ceramica"), QStringLiteral("Laboratorio Scientifico"),
-        QStringLiteral("Laboratorio teatrale"), QStringLiteral("Laboratorio Tecnica"),
-        QStringLiteral("Palestra"), QStringLiteral("Prato"),
+        QStringLiteral("Appositamente attrezzato"),
+        QStringLiteral("Aula di classe"),
+        QStringLiteral("Giardino asfaltato"),
+        QStringLiteral("Giardino in terra"),
+        QStringLiteral("Laboratorio Ceramica"),
+        QStringLiteral("Laboratorio Scientifico"),
+        QStringLiteral("Laboratorio teatrale"),
+        QStringLiteral("Laboratorio Tecnica"),
+        QStringLiteral("Palestra"),
+        QStringLiteral("Prato"),
     });
-    field<ComboBox>("strumenti")->setItems({
-        QStringLiteral("Carta e penna"), QStringLiteral("Lavagna"), QStringLiteral("Computer"),
-        QStringLiteral("Video proiettore"), QStringLiteral("Video cassette"), QStringLiteral("Libri di classe"),
-        QStringLiteral("Libri specifici"), QStringLiteral("Forbici, colla, righe ecc."),
-        QStringLiteral("Plastilina e attrezzi"), QStringLiteral("Carta pesta e attrezzi"),
-        QStringLiteral("Creta e attrezzi"), QStringLiteral("Legno e attrezzi"), QStringLiteral("Strumenti appositi"),
-    });
-    field<ComboBox>("modalita")->setItems({
-        QStringLiteral("Individuale"), QStringLiteral("Sempre diversi della classe"),
-        QStringLiteral("Sempre diversi non solo di classe"), QStringLiteral("Stabile di classe"),
-        QStringLiteral("Stabile non solo di classe"), QStringLiteral("Stabili a rotazione di classe"),
-        QStringLiteral("Stabili a rotazione non solo di classe"),
-    });
+    field<ComboBox>("strumenti")
+        ->setItems({
+            QStringLiteral("Carta e penna"),
+            QStringLiteral("Lavagna"),
+            QStringLiteral("Computer"),
+            QStringLiteral("Video proiettore"),
+            QStringLiteral("Video cassette"),
+            QStringLiteral("Libri di classe"),
+            QStringLiteral("Libri specifici"),
+            QStringLiteral("Forbici, colla, righe ecc."),
+            QStringLiteral("Plastilina e attrezzi"),
+            QStringLiteral("Carta pesta e attrezzi"),
+            QStringLiteral("Creta e attrezzi"),
+            QStringLiteral("Legno e attrezzi"),
+            QStringLiteral("Strumenti appositi"),
+        });
+    field<ComboBox>("modalita")
+        ->setItems({
+            QStringLiteral("Individuale"),
+            QStringLiteral("Sempre diversi della classe"),
+            QStringLiteral("Sempre diversi non solo di classe"),
+            QStringLiteral("Stabile di classe"),
+            QStringLiteral("Stabile non solo di classe"),
+            QStringLiteral("Stabili a rotazione di classe"),
+            QStringLiteral("Stabili a rotazione non solo di classe"),
+        });
     field<ComboBox>("abilita")->setItems({
         QStringLiteral("Abilita aritmetiche di base (abbinamenti, contare, confronto ...)"),
-        QStringLiteral("Addizioni e sottrazioni"), QStringLiteral("Animali, vegetali e minerali"),
-        QStringLiteral("Associazioni"), QStringLiteral("Conoscenza ambienti naturali"),
+        QStringLiteral("Addizioni e sottrazioni"),
+        QStringLiteral("Animali, vegetali e minerali"),
+        QStringLiteral("Associazioni"),
+        QStringLiteral("Conoscenza ambienti naturali"),
         QStringLiteral("Conoscenza del proprio ambiente"),
         QStringLiteral("Fenomeni fisici (il tempo atmosferico, le stagioni ...)"),
         QStringLiteral("Figure piane (contorno, superficie, riconoscimento figure ...)"),
-        QStringLiteral("Lettura della parola"), QStringLiteral("Lettura delle immagini"),
-        QStringLiteral("Lettura di carte geografiche"), QStringLiteral("Lettura e comprensione di un testo"),
-        QStringLiteral("L'uomo e l'ambiente"), QStringLiteral("Memoria visiva a breve termine"),
+        QStringLiteral("Lettura della parola"),
+        QStringLiteral("Lettura delle immagini"),
+        QStringLiteral("Lettura di carte geografiche"),
+        QStringLiteral("Lettura e comprensione di un testo"),
+        QStringLiteral("L'uomo e l'ambiente"),
+        QStringLiteral("Memoria visiva a breve termine"),
         QStringLiteral("Memoria visiva a lungo termine"),
         QStringLiteral("Memorizzazione visiva e sonora (associazione suoni e immagini)"),
-        QStringLiteral("Moltiplicazioni e divisioni"), QStringLiteral("Motricità fine"),
-        QStringLiteral("Ordinamenti"), QStringLiteral("Organizzazione di sequenze"),
+        QStringLiteral("Moltiplicazioni e divisioni"),
+        QStringLiteral("Motricità fine"),
+        QStringLiteral("Ordinamenti"),
+        QStringLiteral("Organizzazione di sequenze"),
         QStringLiteral("Presentazione tachistoscopica di pi- stimoli casuali"),
-        QStringLiteral("Produzione di frasi scritte"), QStringLiteral("Produzione parole scritte"),
-        QStringLiteral("Raggruppamenti"), QStringLiteral("rganizzazione di sequenze"),
-        QStringLiteral("Riconoscimento di forme"), QStringLiteral("Riconoscimento di luoghi"),
+        QStringLiteral("Produzione di frasi scritte"),
+        QStringLiteral("Produzione parole scritte"),
+        QStringLiteral("Raggruppamenti"),
+        QStringLiteral("rganizzazione di sequenze"),
+        QStringLiteral("Riconoscimento di forme"),
+        QStringLiteral("Riconoscimento di luoghi"),
         QStringLiteral("Riconoscimento direzioni (destra, sinistra, davanti, dietro ...)"),
         QStringLiteral("Riconoscimento rapporti spaziali (sopra, sotto, vicino, lontano,....)"),
-        QStringLiteral("Ricostruzione cronologico"), QStringLiteral("Seriazioni"),
-        QStringLiteral("Tempi di reazione"), QStringLiteral("Unità di misura (lunghezza, perimetro, superficie..)"),
+        QStringLiteral("Ricostruzione cronologico"),
+        QStringLiteral("Seriazioni"),
+        QStringLiteral("Tempi di reazione"),
+        QStringLiteral("Unità di misura (lunghezza, perimetro, superficie..)"),
         QStringLiteral("Valutazione temporale (adesso, prima, dopo, ieri...)"),
     });
 }

@@ -76,12 +76,12 @@ public:
     // The commands. loadCatalogueFolder runs once, at the window's first
     // activation: it checks the folder's files and lists the titles.
     void loadCatalogueFolder();
-    void showPickedUnit();             // a title picked in the title box
-    void showReadme();                 // Alt+L
-    void quit();                       // Alt+E
-    void clearTimingBoxes();           // a click on a timing check box unticks all three
-    void newUnit();                    // Alt+N: the unit shown becomes a new, untitled one
-    void save();                       // appends or replaces the unit shown
+    void showPickedUnit();   // a title picked in the title box
+    void showReadme();       // Alt+L
+    void quit();             // Alt+E
+    void clearTimingBoxes(); // a click on a timing check box unticks all three
+    void newUnit();          // Alt+N: the unit shown becomes a new, untitled one
+    void save();             // appends or replaces the unit shown
     void showSoftwareData();
 
     // Ctrl+F: the "Cerca unità" window; a unit chosen there is loaded as a

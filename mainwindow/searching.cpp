@@ -24,8 +24,9 @@ void MainWindow::showFound(int k)
     // the search read does.
     followCatalogue();
     if (k < 0 || k >= m_titleBox->count()) {
-        errorreport::tell(tr("L'unità scelta non è nell'elenco dei titoli: l'elenco non si è potuto leggere dal file %1.")
-                              .arg(QString::fromLatin1(unitfile::kUnitFileName)));
+        errorreport::tell(
+            tr("L'unità scelta non è nell'elenco dei titoli: l'elenco non si è potuto leggere dal file %1.")
+                .arg(QString::fromLatin1(unitfile::kUnitFileName)));
         return;
     }
     m_titleBox->setItemIndex(k);

@@ -81,10 +81,12 @@ void MainWindow::loadCatalogueFolder()
         if (!absent.notPlain.isEmpty())
             lists += tr("questi nomi ci sono, ma non sono file normali (sono cartelle o file speciali):\n\n%1\n\n")
                          .arg(absent.notPlain.join(QChar(u'\n')));
-        errorreport::tell(tr("Il programma non può funzionare: nella cartella\n%1\n%2"
-                             "Avviare il programma nella cartella che contiene il catalogo. "
-                             "Il programma ora si chiude.")
-                              .arg(QDir::toNativeSeparators(QDir(QString::fromStdString(m_catalogue.folder())).absolutePath()), lists));
+        errorreport::tell(
+            tr("Il programma non può funzionare: nella cartella\n%1\n%2"
+               "Avviare il programma nella cartella che contiene il catalogo. "
+               "Il programma ora si chiude.")
+                .arg(QDir::toNativeSeparators(QDir(QString::fromStdString(m_catalogue.folder())).absolutePath()),
+                     lists));
         close();
     }
 }

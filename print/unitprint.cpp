@@ -114,9 +114,15 @@ QString unitHtml(const unitfile::Unit &unit)
     for (const unitfile::OutlineSection &section : outline.sections) {
         body += QStringLiteral("<h2>") + QString::fromUtf8(section.heading) + QStringLiteral("</h2>\n");
         switch (section.kind) {
-        case unitfile::OutlineKind::Fields: body += fields(section); break;
-        case unitfile::OutlineKind::Narrative: body += narrative(section); break;
-        case unitfile::OutlineKind::Items: body += items(section); break;
+        case unitfile::OutlineKind::Fields:
+            body += fields(section);
+            break;
+        case unitfile::OutlineKind::Narrative:
+            body += narrative(section);
+            break;
+        case unitfile::OutlineKind::Items:
+            body += items(section);
+            break;
         }
     }
     return QStringLiteral("<html><head><style>h1{font-size:16pt} h2{font-size:12pt; margin-top:10pt} "
@@ -134,7 +140,9 @@ void printUnit(const unitfile::Unit &unit, QPrinter &printer)
     if (!painter.begin(&printer)) {
         throw std::runtime_error(
             (QStringLiteral("La stampa non è potuta cominciare") +
-             (printer.outputFileName().isEmpty() ? QString() : QStringLiteral(": il file %1 non si può scrivere").arg(printer.outputFileName())))
+             (printer.outputFileName().isEmpty()
+                  ? QString()
+                  : QStringLiteral(": il file %1 non si può scrivere").arg(printer.outputFileName())))
                 .toStdString());
     }
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -159,8 +167,9 @@ void printUnit(const unitfile::Unit &unit, QPrinter &printer)
         const QString number = QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages);
         const qreal numberWidth = metrics.horizontalAdvance(number);
         const QRectF line(0, 0, page.width(), metrics.lineSpacing());
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(title, Qt::ElideRight, page.width() - numberWidth - metrics.averageCharWidth() * 4));
+        painter.drawText(
+            line, Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(title, Qt::ElideRight, page.width() - numberWidth - metrics.averageCharWidth() * 4));
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
         const qreal ruleAt = metrics.lineSpacing() * 1.3;
         painter.drawLine(QPointF(0, ruleAt), QPointF(page.width(), ruleAt));

@@ -17,7 +17,8 @@ QString shownTitle(const std::string &title)
     return text;
 }
 
-SearchResults::SearchResults(QObject *parent) : QAbstractTableModel(parent) {}
+SearchResults::SearchResults(QObject *parent) : QAbstractTableModel(parent)
+{}
 
 void SearchResults::setResults(std::shared_ptr<const unitfile::SearchText> text, std::vector<std::string> words,
                                std::vector<int> units)

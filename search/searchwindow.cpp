@@ -30,8 +30,8 @@ namespace {
 std::vector<std::string> wordsOf(const QString &typed)
 {
     const QString decomposed = typed.normalized(QString::NormalizationForm_D).toLower();
-    return searchfold::queryWords(
-        std::u16string_view(reinterpret_cast<const char16_t *>(decomposed.utf16()), static_cast<std::size_t>(decomposed.size())));
+    return searchfold::queryWords(std::u16string_view(reinterpret_cast<const char16_t *>(decomposed.utf16()),
+                                                      static_cast<std::size_t>(decomposed.size())));
 }
 
 QString countText(std::size_t found, int units)
@@ -220,7 +220,7 @@ void SearchWindow::search()
         } catch (const std::exception &failure) {
             m_readOnce = false;
             countLabel->setText(QStringLiteral("Il catalogo non si è potuto leggere: ") +
-                               errorreport::reportText(fromAnsi(failure.what())));
+                                errorreport::reportText(fromAnsi(failure.what())));
             tellCount();
             return;
         }

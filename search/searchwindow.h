@@ -62,9 +62,9 @@ private:
     SearchResults *m_results;
     std::shared_ptr<const unitfile::SearchText> m_text;
     std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read
-    QTimer *m_pause = nullptr; // runs from a keystroke until typing pauses
+    QTimer *m_pause = nullptr;                    // runs from a keystroke until typing pauses
     bool m_readOnce = false;
     bool m_placed = false;
-    std::vector<std::string> m_words; // the query the results are for
+    std::vector<std::string> m_words;            // the query the results are for
     unitfile::SearchText::WordUnits m_wordUnits; // each word's units, for the next keystroke
 };

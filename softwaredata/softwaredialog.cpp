@@ -29,18 +29,15 @@ SoftwareDialog::SoftwareDialog(QWidget *parent) : DialogWindow(parent)
     auto *general = new GroupBox(this, "GroupBox1", {16, 8, 417, 73}, QStringLiteral("Dati generali"), 0);
     auto *name = new Edit(general, "nome", {8, 32, 121, 21}, 0);
     auto *author = new Edit(general, "autore", {264, 32, 129, 21}, 2);
-    new RadioGroup(general, "rgaut", {161, 11, 81, 51}, caption("autoprodotto"), 1,
-                           options("autoprodotto"), 1, 1);
+    new RadioGroup(general, "rgaut", {161, 11, 81, 51}, caption("autoprodotto"), 1, options("autoprodotto"), 1, 1);
     new Label(general, "Label1", {8, 16, 87, 13}, caption("nome_prodotto"), name);
     new Label(general, "Label2", {312, 16, 31, 13}, caption("autore"), author);
 
     auto *hardware = new GroupBox(this, "GroupBox2", {16, 96, 417, 177}, QStringLiteral("Requisiti hardware"), 2);
-    new RadioGroup(hardware, "rgram", {8, 16, 140, 70}, caption("memoria_ram"), 0,
-                           options("memoria_ram"), 2, 2);
-    new RadioGroup(hardware, "rgcpu", {160, 16, 81, 68}, caption("processore"), 1,
-                           options("processore"), 1, 2);
-    new RadioGroup(hardware, "rgos", {251, 16, 156, 69}, caption("sistema_operativo"), 2,
-                          options("sistema_operativo"), 2, 2);
+    new RadioGroup(hardware, "rgram", {8, 16, 140, 70}, caption("memoria_ram"), 0, options("memoria_ram"), 2, 2);
+    new RadioGroup(hardware, "rgcpu", {160, 16, 81, 68}, caption("processore"), 1, options("processore"), 1, 2);
+    new RadioGroup(hardware, "rgos", {251, 16, 156, 69}, caption("sistema_operativo"), 2, options("sistema_operativo"),
+                   2, 2);
     auto *devices = new GroupBox(hardware, "GroupBox3", {8, 88, 401, 73}, section(unitfile::FieldSection::Devices), 3);
     new CheckBox(devices, "cbess", {8, 16, 97, 17}, caption("scheda_audio"), 0);
     new CheckBox(devices, "cbest", {8, 32, 97, 17}, caption("stampante"), 1);
@@ -56,7 +53,8 @@ SoftwareDialog::SoftwareDialog(QWidget *parent) : DialogWindow(parent)
     new RadioGroup(this, "rgcat", {440, 98, 145, 91}, caption("categoria"), 3, options("categoria"), 1, 0);
     new RadioGroup(this, "rgsup", {440, 199, 145, 71}, caption("supporto"), 4, options("supporto"), 1, 2);
 
-    auto *commercial = new GroupBox(this, "GroupBox5", {16, 288, 577, 105}, section(unitfile::FieldSection::Commercial), 5);
+    auto *commercial =
+        new GroupBox(this, "GroupBox5", {16, 288, 577, 105}, section(unitfile::FieldSection::Commercial), 5);
     m_closeButton = new SpeedButton(commercial, "SpeedButton2", {456, 72, 73, 25}, QStringLiteral("&Ritorna"), "door");
     auto *distributor = new Edit(commercial, "distributore", {8, 32, 201, 21}, 0);
     auto *address = new Edit(commercial, "indirizzo", {8, 72, 321, 21}, 3);

@@ -114,9 +114,15 @@ public:
     }
 
     // Qt sends them only while accessibility is on.
-    static bool available() { return QAccessible::isActive(); }
+    static bool available()
+    {
+        return QAccessible::isActive();
+    }
 
-    void clear() { log().clear(); }
+    void clear()
+    {
+        log().clear();
+    }
     QList<Event> of(const QList<QAccessible::Event> &types) const
     {
         QList<Event> out;
@@ -187,9 +193,9 @@ private slots:
     {
         QFETCH(int, window);
         ProgramWindows windows;
-        QWidget *w = window == 1 ? static_cast<QWidget *>(mainWindow())
-                   : window == 2 ? static_cast<QWidget *>(readmeDialog())
-                                 : static_cast<QWidget *>(softwareDialog());
+        QWidget *w = window == 1   ? static_cast<QWidget *>(mainWindow())
+                     : window == 2 ? static_cast<QWidget *>(readmeDialog())
+                                   : static_cast<QWidget *>(softwareDialog());
         w->show();
         std::map<QString, QString> names; // name -> control
         const QList<QWidget *> controls = focusableControls(w);
@@ -221,7 +227,8 @@ private slots:
         QCOMPARE(name(fieldBox<RadioGroup>("categoria")->button(3)), QStringLiteral("Categoria: Altro"));
         QCOMPARE(name(fieldBox<Edit>("costo")).trimmed(), QStringLiteral("Costo"));
         // A combo box is also related to its label, as some readers announce it by that.
-        const auto labels = QAccessible::queryAccessibleInterface(fieldBox<ComboBox>("spazio"))->relations(QAccessible::Label);
+        const auto labels =
+            QAccessible::queryAccessibleInterface(fieldBox<ComboBox>("spazio"))->relations(QAccessible::Label);
         QVERIFY(!labels.isEmpty());
         QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Spazio utilizzato significativo"));
     }
@@ -259,9 +266,10 @@ private slots:
                 stops.append(w->objectName());
             w = w->nextInFocusChain();
         } while (w != fieldBox<Edit>("nome_prodotto") && stops.size() < 100);
-        QCOMPARE(stops, QStringList({"nome", "rgaut_1", "autore", "rglin_0", "rgram_2", "rgcpu_2", "rgos_2", "cbess",
-                                     "cbest", "cbesv", "cbetg", "cbett", "cbedd", "cbefd", "cbecn", "cbemc",
-                                     "rgcat_0", "rgsup_2", "distributore", "anno", "costo", "indirizzo"}));
+        QCOMPARE(stops,
+                 QStringList({"nome",    "rgaut_1", "autore",       "rglin_0", "rgram_2", "rgcpu_2",  "rgos_2", "cbess",
+                              "cbest",   "cbesv",   "cbetg",        "cbett",   "cbedd",   "cbefd",    "cbecn",  "cbemc",
+                              "rgcat_0", "rgsup_2", "distributore", "anno",    "costo",   "indirizzo"}));
     }
 
     // ---- type to find ----------------------------------------------------
@@ -282,10 +290,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, offered);
         ScratchDir dir;
-        writeProgramFolder(recordBytes(sampleFields("Contiamo le monete"), {}) +
-                           recordBytes(sampleFields("Leggo la spesa"), {}) +
-                           recordBytes(sampleFields("Le monete d'oro"), {}) +
-                           recordBytes(sampleFields("Citt\xE0 e paesi"), {}));
+        writeProgramFolder(
+            recordBytes(sampleFields("Contiamo le monete"), {}) + recordBytes(sampleFields("Leggo la spesa"), {}) +
+            recordBytes(sampleFields("Le monete d'oro"), {}) + recordBytes(sampleFields("Citt\xE0 e paesi"), {}));
         ReportLog log;
         ProgramWindows windows;
         QVERIFY(windows.start());
@@ -336,13 +343,20 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("titles") << "cbtitoli" << "Titolo unit\u00E0" << 3 << "Contiamo le monete" << "Le monete d'oro";
-        QTest::newRow("handicap, empty") << "CBtiphand" << "Tipologia Handicap" << 0 << "" << "";
-        QTest::newRow("area, sorted") << "CBarea" << "Area di intervento" << 16 << "ABILITA' ARITMETICHE"
+        QTest::newRow("titles") << "cbtitoli"
+                                << "Titolo unit\u00E0" << 3 << "Contiamo le monete"
+                                << "Le monete d'oro";
+        QTest::newRow("handicap, empty") << "CBtiphand"
+                                         << "Tipologia Handicap" << 0 << ""
+                                         << "";
+        QTest::newRow("area, sorted") << "CBarea"
+                                      << "Area di intervento" << 16 << "ABILITA' ARITMETICHE"
                                       << "STRATEGIE DI RICERCA";
-        QTest::newRow("tools, as added") << "CBstrum" << "Strumenti significativi" << 13 << "Carta e penna"
+        QTest::newRow("tools, as added") << "CBstrum"
+                                         << "Strumenti significativi" << 13 << "Carta e penna"
                                          << "Strumenti appositi";
-        QTest::newRow("ability, framed") << "CBabilita" << "Abilit\u00E0 che si vuole  stimolare/potenziare" << 34
+        QTest::newRow("ability, framed") << "CBabilita"
+                                         << "Abilit\u00E0 che si vuole  stimolare/potenziare" << 34
                                          << "Abilita aritmetiche di base (abbinamenti, contare, confronto ...)"
                                          << "Valutazione temporale (adesso, prima, dopo, ieri...)";
     }
@@ -485,14 +499,30 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("read");
-        QTest::newRow("time, one digit") << "mesgh" << " 1" << " 1";
-        QTest::newRow("time, unfilled") << "mesgm" << "" << "  ";
-        QTest::newRow("time, full") << "messh" << "12" << "12";
-        QTest::newRow("days, placeholder typed") << "megc" << "_7_" << " 7 ";
-        QTest::newRow("hours, four digits") << "metl" << "1234" << "1234";
-        QTest::newRow("school code") << "Edit1" << "MIEE35102C" << "MIEE35102C";
-        QTest::newRow("one character") << "Edit2" << "X" << "X";
-        QTest::newRow("accented") << "lavoro" << "Cartellone perch\u00E9 s\u00EC" << "Cartellone perch\u00E9 s\u00EC";
+        QTest::newRow("time, one digit") << "mesgh"
+                                         << " 1"
+                                         << " 1";
+        QTest::newRow("time, unfilled") << "mesgm"
+                                        << ""
+                                        << "  ";
+        QTest::newRow("time, full") << "messh"
+                                    << "12"
+                                    << "12";
+        QTest::newRow("days, placeholder typed") << "megc"
+                                                 << "_7_"
+                                                 << " 7 ";
+        QTest::newRow("hours, four digits") << "metl"
+                                            << "1234"
+                                            << "1234";
+        QTest::newRow("school code") << "Edit1"
+                                     << "MIEE35102C"
+                                     << "MIEE35102C";
+        QTest::newRow("one character") << "Edit2"
+                                       << "X"
+                                       << "X";
+        QTest::newRow("accented") << "lavoro"
+                                  << "Cartellone perch\u00E9 s\u00EC"
+                                  << "Cartellone perch\u00E9 s\u00EC";
     }
 
     void oneLineBoxesReadTheirValueWhole()
@@ -598,11 +628,21 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("keys");
-        QTest::newRow("Leggimi") << 1 << "SpeedButton4" << "Leggimi" << "Alt+L";
-        QTest::newRow("Esci") << 1 << "SpeedButton2" << "Esci" << "Alt+E";
-        QTest::newRow("Nuovo, hidden") << 1 << "SpeedButton3" << "Nuovo" << "Alt+N";
-        QTest::newRow("Salva, none") << 1 << "sbsalva" << "Salva" << "";
-        QTest::newRow("Ritorna") << 3 << "SpeedButton2" << "Ritorna" << "Alt+R";
+        QTest::newRow("Leggimi") << 1 << "SpeedButton4"
+                                 << "Leggimi"
+                                 << "Alt+L";
+        QTest::newRow("Esci") << 1 << "SpeedButton2"
+                              << "Esci"
+                              << "Alt+E";
+        QTest::newRow("Nuovo, hidden") << 1 << "SpeedButton3"
+                                       << "Nuovo"
+                                       << "Alt+N";
+        QTest::newRow("Salva, none") << 1 << "sbsalva"
+                                     << "Salva"
+                                     << "";
+        QTest::newRow("Ritorna") << 3 << "SpeedButton2"
+                                 << "Ritorna"
+                                 << "Alt+R";
     }
 
     void speedButtonsTellTheirAccelerator()
@@ -633,7 +673,8 @@ private slots:
     {
         QTest::addColumn<bool>("error");
         QTest::addColumn<QString>("text");
-        QTest::newRow("notice") << false << "Il programma non pu\u00F2 funzionare: nella cartella\n/tmp\nmancano questi file:\n\nstrum.dat";
+        QTest::newRow("notice")
+            << false << "Il programma non pu\u00F2 funzionare: nella cartella\n/tmp\nmancano questi file:\n\nstrum.dat";
         QTest::newRow("error") << true << "File not found";
     }
 
@@ -790,10 +831,12 @@ private slots:
         {
             ProgramWindows windows;
             QCOMPARE(zoom::percent(), 100);
-            for (QWidget *w : {static_cast<QWidget *>(mainWindow()), static_cast<QWidget *>(readmeDialog()), static_cast<QWidget *>(softwareDialog())})
+            for (QWidget *w : {static_cast<QWidget *>(mainWindow()), static_cast<QWidget *>(readmeDialog()),
+                               static_cast<QWidget *>(softwareDialog())})
                 sizes[w] = w->size();
             mainSize = mainWindow()->size();
-            for (QWidget *w : {static_cast<QWidget *>(mainWindow()), static_cast<QWidget *>(readmeDialog()), static_cast<QWidget *>(softwareDialog())})
+            for (QWidget *w : {static_cast<QWidget *>(mainWindow()), static_cast<QWidget *>(readmeDialog()),
+                               static_cast<QWidget *>(softwareDialog())})
                 design.merge(placedControls(w));
             QVERIFY(design.size() > 60);
             QVERIFY(windows.start());

@@ -43,7 +43,10 @@ struct FollowCase {
     std::vector<int> followed; // where each entry of before stands after
 };
 
-void PrintTo(const FollowCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FollowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Follow : public ::testing::TestWithParam<FollowCase> {};
 
@@ -66,15 +69,14 @@ TEST_P(Follow, AnEntryOfTheOldListIsFoundOnlyWhereItIsSure)
     EXPECT_EQ(catalogue.followed(-1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AfterAnotherCopySaved, Follow,
-    ::testing::Values(FollowCase{"units_added", {"A", "B"}, {"A", "B", "C"}, {0, 1}},
-                      FollowCase{"a_unit_removed", {"A", "B", "C"}, {"B", "C"}, {-1, 0, 1}},
-                      FollowCase{"units_reordered", {"A", "B", "C"}, {"C", "A", "B"}, {1, 2, 0}},
-                      FollowCase{"a_title_now_twice", {"A", "B"}, {"B", "A", "B"}, {1, -1}},
-                      FollowCase{"a_title_renamed", {"A", "B"}, {"A2", "B"}, {-1, 1}},
-                      FollowCase{"everything_gone", {"A", "B"}, {}, {-1, -1}}),
-    [](const ::testing::TestParamInfo<FollowCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AfterAnotherCopySaved, Follow,
+                         ::testing::Values(FollowCase{"units_added", {"A", "B"}, {"A", "B", "C"}, {0, 1}},
+                                           FollowCase{"a_unit_removed", {"A", "B", "C"}, {"B", "C"}, {-1, 0, 1}},
+                                           FollowCase{"units_reordered", {"A", "B", "C"}, {"C", "A", "B"}, {1, 2, 0}},
+                                           FollowCase{"a_title_now_twice", {"A", "B"}, {"B", "A", "B"}, {1, -1}},
+                                           FollowCase{"a_title_renamed", {"A", "B"}, {"A2", "B"}, {-1, 1}},
+                                           FollowCase{"everything_gone", {"A", "B"}, {}, {-1, -1}}),
+                         [](const ::testing::TestParamInfo<FollowCase> &info) { return std::string(info.param.name); });
 
 TEST(Catalogue, NoticesEveryKindOfSaveByAnotherCopy)
 {

@@ -42,14 +42,14 @@ inline void setUpApplication()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 }
 
-#define ORBELO_GUI_TEST_MAIN(TestClass)                                                                      \
-    int main(int argc, char *argv[])                                                                         \
-    {                                                                                                        \
-        /* Settings (the zoom) of the user running the tests stay out of them. */                           \
-        QTemporaryDir settingsHome;                                                                          \
-        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());                                       \
-        QApplication app(argc, argv);                                                                        \
-        setUpApplication();                                                                                  \
-        TestClass test;                                                                                      \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define ORBELO_GUI_TEST_MAIN(TestClass)                                                                                \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        /* Settings (the zoom) of the user running the tests stay out of them. */                                      \
+        QTemporaryDir settingsHome;                                                                                    \
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());                                                 \
+        QApplication app(argc, argv);                                                                                  \
+        setUpApplication();                                                                                            \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

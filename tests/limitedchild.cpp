@@ -17,8 +17,7 @@ ChildEnd inLimitedChild(const std::function<int()> &work, rlim_t limit, int reso
         int status = 125;
         try {
             status = work();
-        } catch (...) {
-        }
+        } catch (...) {}
         _exit(status);
     }
     ChildEnd end;

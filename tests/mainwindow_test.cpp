@@ -165,8 +165,10 @@ private slots:
     {
         ProgramWindows windows;
         QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
-        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox6")->title(), QStringLiteral("Approfondimento  Unità Didattica"));
-        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox7")->title(), QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
+        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox6")->title(),
+                 QStringLiteral("Approfondimento  Unità Didattica"));
+        QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox7")->title(),
+                 QStringLiteral("Abilità che si vuole  stimolare/potenziare"));
         QCOMPARE(child<GroupBox>(mainWindow(), "GroupBox3")->title(), QString());
         QCOMPARE(mainWindow()->quitButton()->text(), QStringLiteral("&Esci"));
         QCOMPARE(mainWindow()->newButton()->text(), QStringLiteral("&Nuovo"));
@@ -194,9 +196,10 @@ private slots:
     {
         ProgramWindows windows;
         const QStringList expected = {
-            "cbtitoli", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "CBtiphand", "CBarea", "CBabilita",
-            "CBspazi", "CBstrum", "lavoro", "CBmodalita", "CheckBox5", "mesgh", "mesgm", "CheckBox6",
-            "messh", "messm", "CheckBox7", "mesmh", "mesmm", "megc", "metl", "Memo1",
+            "cbtitoli", "Edit1",     "Edit2",     "Edit3",   "Edit4",  "Edit5",      "CBtiphand",
+            "CBarea",   "CBabilita", "CBspazi",   "CBstrum", "lavoro", "CBmodalita", "CheckBox5",
+            "mesgh",    "mesgm",     "CheckBox6", "messh",   "messm",  "CheckBox7",  "mesmh",
+            "mesmm",    "megc",      "metl",      "Memo1",
         };
         QStringList chain;
         QWidget *w = mainWindow()->titleBox();

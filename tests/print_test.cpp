@@ -22,8 +22,8 @@ using Lines = std::vector<std::string>;
 QString pdfText(const QString &path)
 {
     QProcess run;
-    run.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                          path, QStringLiteral("-")});
+    run.start(QStringLiteral(PDFTOTEXT),
+              {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!run.waitForFinished(30000) || run.exitCode() != 0)
         return QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(run.readAllStandardError());
     return QString::fromUtf8(run.readAllStandardOutput());
@@ -93,22 +93,82 @@ private slots:
         QTRY_VERIFY(QFile::exists(pdf));
         const QString text = pdfText(pdf);
         const QStringList expected = {
-            "Il mercato in classe", "Pagina 1 di 1", "Il mercato in classe",
-            "Dati scuola", "Codice della scuola", "BOEE01200T", "Anno Scol.", "2003/04", "Data compilaz.", "14/02/04",
-            "Nominativo compilatore", "Anna Bianchi",
-            "Dati alunno", "Tipologia Handicap", "Motorio", "Classe/sez", "2A",
-            "Unità didattica", "Area di intervento", "LETTURA", "Abilità che si vuole", "Lettura della parola",
-            "Spazio utilizzato significativo", "Aula di classe", "Strumenti significativi", "Computer",
-            "Modalità di lavoro", "Individuale", "Lavoro prodotto", "Cartellone",
-            "Tempi", "Scansione giornaliera", "ore 1, minuti 30", "Scansione settimanale", "ore 2",
-            "Scansione superiore", "—", "Giorni totali", "20", "Ore totali", "30",
-            "Narrazione descrittiva", "Abbiamo allestito un banco.", "Ogni bambino è venuto a comprare.",
-            "Software", "Nome del prodotto", "Leggo anch'io", "Autoprodotto", "No", "Autore", "Luca Neri",
-            "Lingua", "Italiana", "Memoria RAM", "16Mb", "Processore", "Pentium", "Sistema ooperativo", "WIN 95/98",
-            "Categoria", "Educativo", "Supporto", "CD Rom",
-            "Dispositivi essenziali", "Scheda audio", "Sintesi vocale", "Microfono",
-            "Dati commerciali", "Distributore", "Edizioni Sole", "Anno di edizione", "1999", "Costo", "L. 90.000",
-            "Indirizzo/Tel", "Via Roma 1, Bologna",
+            "Il mercato in classe",
+            "Pagina 1 di 1",
+            "Il mercato in classe",
+            "Dati scuola",
+            "Codice della scuola",
+            "BOEE01200T",
+            "Anno Scol.",
+            "2003/04",
+            "Data compilaz.",
+            "14/02/04",
+            "Nominativo compilatore",
+            "Anna Bianchi",
+            "Dati alunno",
+            "Tipologia Handicap",
+            "Motorio",
+            "Classe/sez",
+            "2A",
+            "Unità didattica",
+            "Area di intervento",
+            "LETTURA",
+            "Abilità che si vuole",
+            "Lettura della parola",
+            "Spazio utilizzato significativo",
+            "Aula di classe",
+            "Strumenti significativi",
+            "Computer",
+            "Modalità di lavoro",
+            "Individuale",
+            "Lavoro prodotto",
+            "Cartellone",
+            "Tempi",
+            "Scansione giornaliera",
+            "ore 1, minuti 30",
+            "Scansione settimanale",
+            "ore 2",
+            "Scansione superiore",
+            "—",
+            "Giorni totali",
+            "20",
+            "Ore totali",
+            "30",
+            "Narrazione descrittiva",
+            "Abbiamo allestito un banco.",
+            "Ogni bambino è venuto a comprare.",
+            "Software",
+            "Nome del prodotto",
+            "Leggo anch'io",
+            "Autoprodotto",
+            "No",
+            "Autore",
+            "Luca Neri",
+            "Lingua",
+            "Italiana",
+            "Memoria RAM",
+            "16Mb",
+            "Processore",
+            "Pentium",
+            "Sistema ooperativo",
+            "WIN 95/98",
+            "Categoria",
+            "Educativo",
+            "Supporto",
+            "CD Rom",
+            "Dispositivi essenziali",
+            "Scheda audio",
+            "Sintesi vocale",
+            "Microfono",
+            "Dati commerciali",
+            "Distributore",
+            "Edizioni Sole",
+            "Anno di edizione",
+            "1999",
+            "Costo",
+            "L. 90.000",
+            "Indirizzo/Tel",
+            "Via Roma 1, Bologna",
         };
         QVERIFY2(missingInOrder(text, expected).isEmpty(),
                  qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(missingInOrder(text, expected), text)));
@@ -189,8 +249,8 @@ private slots:
         startOn(recordBytes(sampleFields("Uno"), {"n"}));
         ReportLog log;
         QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(log.notices(),
-                 QStringList{QStringLiteral("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\".")});
+        QCOMPARE(log.notices(), QStringList{QStringLiteral(
+                                    "Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\".")});
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

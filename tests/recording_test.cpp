@@ -140,8 +140,12 @@ private slots:
 
     void aLongNarrativeLineIsStoredAsItIsShown()
     {
-        const std::string longLine = std::string("parola ") + std::string(60, 'x') + " " +
-                                     [] { std::string s; for (int i = 0; i < 40; ++i) s += "testo "; return s; }();
+        const std::string longLine = std::string("parola ") + std::string(60, 'x') + " " + [] {
+            std::string s;
+            for (int i = 0; i < 40; ++i)
+                s += "testo ";
+            return s;
+        }();
         startOn(recordBytes(sampleFields("Lunga"), {longLine}));
         pick(0);
         const QStringList shown = mainWindow()->narrativeBox()->displayedLines();

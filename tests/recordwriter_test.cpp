@@ -101,7 +101,10 @@ struct AppendCase {
     std::string kept;   // what of them stays in front of the new record
 };
 
-void PrintTo(const AppendCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AppendCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Append : public ::testing::TestWithParam<AppendCase> {};
 
@@ -117,19 +120,22 @@ TEST_P(Append, AddsTheRecordAtTheEnd)
 const std::string kOne = stored("Uno", {"a"});
 
 const AppendCase kAppendCases[] = {
-        AppendCase{"empty_file", "", ""},
-        AppendCase{"after_a_record", kOne, kOne},
-        AppendCase{"last_line_without_line_end", kOne + "coda", kOne + "coda\r\n"},
-        AppendCase{"ends_in_cr", kOne + "coda\r", kOne + "coda\r"},
-        AppendCase{"ends_in_lf_alone", kOne + "coda\n", kOne + "coda\n\r\n"},
-        AppendCase{"ctrl_z_as_last_byte", kOne + "\x1A", kOne},
-        AppendCase{"earlier_ctrl_z_in_the_last_128_bytes", kOne + "\x1A" "abc\x1A", kOne},
-        AppendCase{"ctrl_z_after_a_line_without_end", kOne + "coda\x1A", kOne + "coda\r\n"},
-        // The Ctrl-Z is the window's first byte; "coda" has no line end, so one CR LF belongs there either way.
-        AppendCase{"ctrl_z_128_bytes_from_the_end", kOne + "coda\x1A" + std::string(127, 'x'), kOne + "coda\r\n"},
-        // The kept content ends its line just before the window: no second line end.
-        AppendCase{"ctrl_z_128_bytes_from_the_end_after_a_line_end", kOne + "\x1A" + std::string(127, 'x'), kOne},
-        AppendCase{"only_a_ctrl_z", "\x1A", ""},
+    AppendCase{"empty_file", "", ""},
+    AppendCase{"after_a_record", kOne, kOne},
+    AppendCase{"last_line_without_line_end", kOne + "coda", kOne + "coda\r\n"},
+    AppendCase{"ends_in_cr", kOne + "coda\r", kOne + "coda\r"},
+    AppendCase{"ends_in_lf_alone", kOne + "coda\n", kOne + "coda\n\r\n"},
+    AppendCase{"ctrl_z_as_last_byte", kOne + "\x1A", kOne},
+    AppendCase{"earlier_ctrl_z_in_the_last_128_bytes",
+               kOne + "\x1A"
+                      "abc\x1A",
+               kOne},
+    AppendCase{"ctrl_z_after_a_line_without_end", kOne + "coda\x1A", kOne + "coda\r\n"},
+    // The Ctrl-Z is the window's first byte; "coda" has no line end, so one CR LF belongs there either way.
+    AppendCase{"ctrl_z_128_bytes_from_the_end", kOne + "coda\x1A" + std::string(127, 'x'), kOne + "coda\r\n"},
+    // The kept content ends its line just before the window: no second line end.
+    AppendCase{"ctrl_z_128_bytes_from_the_end_after_a_line_end", kOne + "\x1A" + std::string(127, 'x'), kOne},
+    AppendCase{"only_a_ctrl_z", "\x1A", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, Append, ::testing::ValuesIn(kAppendCases),
@@ -294,7 +300,8 @@ TEST(Replace, EverythingOutsideTheRecordStays)
 TEST(Replace, LineEndsBecomeCrLfAndCtrlZEndsTheFile)
 {
     ScratchDir dir;
-    writeFile("invio.dat", "prima\rseconda\nterza\r\n\xE7\r\n" + crlf(sampleFields("Uno")) + "\xA7\r\nfine" + "\x1A" + "dopo");
+    writeFile("invio.dat",
+              "prima\rseconda\nterza\r\n\xE7\r\n" + crlf(sampleFields("Uno")) + "\xA7\r\nfine" + "\x1A" + "dopo");
     save(0, "Uno");
     EXPECT_EQ(readFile("invio.dat"),
               "prima\r\nseconda\nterza\r\n\xE7\r\n" + crlf(sampleFields("Uno")) + "n\r\n\xA7\r\nfine\r\n");
@@ -309,8 +316,7 @@ TEST(Replace, ARecordPastTheLastIsRefusedAndTheFileStays)
     expectRefused(unitfile::SaveRefused::Reason::RecordNotInFile, [] { save(-2, "X"); });
     EXPECT_EQ(readFile("invio.dat"), bytes);
     for (const auto &entry : fs::directory_iterator("."))
-        EXPECT_TRUE(entry.path().filename() == "invio.dat" || entry.path().filename() == "temp.tmp")
-            << entry.path();
+        EXPECT_TRUE(entry.path().filename() == "invio.dat" || entry.path().filename() == "temp.tmp") << entry.path();
 }
 
 TEST(Replace, AnOldRecordWithoutTerminatorIsClosedAndSaid)
@@ -329,7 +335,7 @@ TEST(Replace, ADamagedRecordNeverTakesTheNextOneWithIt)
     ScratchDir dir;
     const std::string two = stored("Due", {"b"});
     std::string open = kOne;
-    open.resize(open.size() - 3); // no terminator
+    open.resize(open.size() - 3);                           // no terminator
     std::string shortRecord = crlf({"\xE7", "Corto", "x"}); // 2 of its 43 field lines
     for (const auto &[before, name] : {std::pair{open, "no terminator"}, std::pair{shortRecord, "short fields"}}) {
         writeFile("invio.dat", before + two);
@@ -386,7 +392,8 @@ TEST(Replace, ACatalogueInAFolderWithAnAccentedName)
     const std::string expected = stored("Prima", {"n"}) + stored("Due", {"n"}) + stored("Terza", {"n"});
     // temp.tmp keeps the content the replace left, beside the catalogue.
     EXPECT_EQ(unitfile::readBytes(path, 0, expected.size() + 1), expected);
-    EXPECT_EQ(unitfile::readBytes(folder + "/temp.tmp", 0, expected.size()), stored("Prima", {"n"}) + stored("Due", {"n"}));
+    EXPECT_EQ(unitfile::readBytes(folder + "/temp.tmp", 0, expected.size()),
+              stored("Prima", {"n"}) + stored("Due", {"n"}));
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(unitfile::pathFromUtf8(folder)))
         names.push_back(unitfile::utf8FromPath(entry.path().filename()));
@@ -423,8 +430,7 @@ TEST(Writer, AValueWithACarriageReturnIsRefused)
 
 // The rewrite described line by line, without any shortcut: read a line,
 // count markers, write the new record in place of record k.
-std::string replacedLineByLine(const std::string &file, int k, const unitfile::Unit &unit,
-                               bool &found)
+std::string replacedLineByLine(const std::string &file, int k, const unitfile::Unit &unit, bool &found)
 {
     std::string out;
     const auto line = [&out](std::string_view l) { out.append(l).append("\r\n"); };
@@ -571,13 +577,16 @@ TEST(FailurePartWay, AnAppendOfSeveralUnitsStoresNoneOfThem)
     const std::string bytes = kOne + stored("Due", {"b"});
     // Room for the first two units but not for the third, after a Ctrl-Z
     // or not.
-    for (const std::string &before : {bytes, bytes + "\x1A" "coda"}) {
+    for (const std::string &before : {bytes, bytes + "\x1A"
+                                                     "coda"}) {
         writeFile("invio.dat", before);
         const Lines narrative(10, std::string(300, 'n'));
         const std::size_t one = stored("Grande", narrative).size();
-        EXPECT_EQ(withFileSizeLimit(before.size() + 2 * one + one / 2, [&narrative] {
-                      appendAll({unitFor("Grande", narrative), unitFor("Grande", narrative), unitFor("Grande", narrative)});
-                  }),
+        EXPECT_EQ(withFileSizeLimit(before.size() + 2 * one + one / 2,
+                                    [&narrative] {
+                                        appendAll({unitFor("Grande", narrative), unitFor("Grande", narrative),
+                                                   unitFor("Grande", narrative)});
+                                    }),
                   3); // "Disk full"
         EXPECT_EQ(readFile("invio.dat"), before);
         for (const auto &entry : fs::directory_iterator("."))
@@ -589,7 +598,8 @@ TEST(FailurePartWay, AnAppendAfterACtrlZLeavesTheFileAsItWas)
 {
     SKIP_WITHOUT_FILE_SIZE_LIMITS();
     ScratchDir dir;
-    const std::string bytes = kOne + "\x1A" "old tail";
+    const std::string bytes = kOne + "\x1A"
+                                     "old tail";
     writeFile("invio.dat", bytes);
     EXPECT_EQ(saveWithFileSizeLimit(-1, bytes.size() + 1000), 3);
     EXPECT_EQ(readFile("invio.dat"), bytes);
@@ -656,8 +666,8 @@ TEST(FailurePartWay, AReplaceIsOnTheDiskBeforeItTakesTheFilesPlace)
     // name: on the disk before the rename made it the catalogue.
     struct stat now {};
     ASSERT_EQ(stat("invio.dat", &now), 0);
-    const auto flushed = std::find_if(flushes.begin(), flushes.end(),
-                                      [&](const Flush &f) { return f.inode == now.st_ino; });
+    const auto flushed =
+        std::find_if(flushes.begin(), flushes.end(), [&](const Flush &f) { return f.inode == now.st_ino; });
     ASSERT_NE(flushed, flushes.end()) << "the new content was never flushed";
     EXPECT_NE(fs::path(flushed->name).filename(), "invio.dat") << "flushed only after the rename";
     EXPECT_EQ(readFile("invio.dat"), kOne + stored("Nuova", {"n"}));
@@ -722,12 +732,15 @@ std::set<std::string> filesHere()
 
 struct KillCase {
     const char *name;
-    int k;          // the record the killed save writes (-1: an append of several)
-    int limitPercent; // how large its files may grow, against the catalogue's size; 0 for no limit
+    int k;                   // the record the killed save writes (-1: an append of several)
+    int limitPercent;        // how large its files may grow, against the catalogue's size; 0 for no limit
     const char *dieFlushing; // the file it dies about to flush: "invio.dat", ".new", or ""
 };
 
-void PrintTo(const KillCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class KilledWriter : public ::testing::TestWithParam<KillCase> {};
 
@@ -778,8 +791,11 @@ TEST(KilledWriter, TheProgramReadingTheCatalogueUndoesADeadWritersAppend)
 {
     ScratchDir dir;
     writeFile("invio.dat", kOne);
-    ASSERT_TRUE(killedPartWay([] { appendAll({unitFor("A"), unitFor("B")}); }, RLIM_INFINITY,
-                              [](const std::string &name) { return name == "invio.dat"; }));
+    ASSERT_TRUE(killedPartWay(
+        [] {
+            appendAll({unitFor("A"), unitFor("B")});
+        },
+        RLIM_INFINITY, [](const std::string &name) { return name == "invio.dat"; }));
     ASSERT_TRUE(fs::exists("invio.dat.rollback"));
     // While a writer holds the lock, the note may be its own: left alone.
     {
@@ -809,7 +825,12 @@ TEST(KilledWriter, ANoteThatDoesNotFitTheCatalogueChangesNothing)
         std::string noteText;
     };
     const Case cases[] = {
-        {"replaced by another file", [&] { writeFile("nuovo", grown); fs::rename("nuovo", "invio.dat"); }, note},
+        {"replaced by another file",
+         [&] {
+             writeFile("nuovo", grown);
+             fs::rename("nuovo", "invio.dat");
+         },
+         note},
         {"written over in place", [&] { writeFile("invio.dat", "x" + grown.substr(1)); }, note},
         {"cut shorter than before", [&] { writeFile("invio.dat", kOne.substr(0, 10)); }, note},
         {"a note cut short", [&] { writeFile("invio.dat", grown); }, note.substr(0, note.size() - 6)},
@@ -831,8 +852,12 @@ TEST(KilledWriter, OnlyAbandonedFilesOfItsOwnNamingAreRemoved)
 {
     ScratchDir dir;
     writeFile("invio.dat", kOne);
-    const std::set<std::string> kept = {"invio.dat",          "temp.tmp.0badc0de",   "temp.tmp.0BADC0DE.new",
-                                        "invio.dat.new",      "invio.dat.1234567.new", "altro.dat.0badc0de.new",
+    const std::set<std::string> kept = {"invio.dat",
+                                        "temp.tmp.0badc0de",
+                                        "temp.tmp.0BADC0DE.new",
+                                        "invio.dat.new",
+                                        "invio.dat.1234567.new",
+                                        "altro.dat.0badc0de.new",
                                         "invio.dat.0badc0dex.new"};
     for (const std::string &name : kept)
         if (name != "invio.dat")
@@ -923,7 +948,8 @@ TEST(RecordAtOffset, AFileReplacedAsTheRecordIsReadIsNotTrusted)
     std::vector<long long> starts;
     const unitfile::FileIdentity scanned = *unitfile::identityOf("invio.dat");
     unitfile::LineReader reader("invio.dat");
-    unitfile::readTitles(reader, [](std::string_view) {}, starts);
+    unitfile::readTitles(
+        reader, [](std::string_view) {}, starts);
     reader.close();
     ASSERT_EQ(starts.size(), 2u);
     // The same sizes, another second unit: its record starts where the old one did.

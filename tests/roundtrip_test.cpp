@@ -48,10 +48,14 @@ public:
     std::string textValue()
     {
         switch (number(0, 9)) {
-        case 0: return std::string();
-        case 1: return "  " + value(3) + "  ";
-        case 2: return value(static_cast<std::size_t>(number(100000, 120000)));
-        default: return value(static_cast<std::size_t>(number(1, 40)));
+        case 0:
+            return std::string();
+        case 1:
+            return "  " + value(3) + "  ";
+        case 2:
+            return value(static_cast<std::size_t>(number(100000, 120000)));
+        default:
+            return value(static_cast<std::size_t>(number(1, 40)));
         }
     }
 
@@ -135,7 +139,8 @@ private slots:
             emit mainWindow()->titleBox()->picked();
             QCOMPARE(log.entries.size(), 0);
             // A line wider than the box is stored as it is shown, in pieces.
-            if (mainWindow()->narrativeBox()->lineCount() != static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))
+            if (mainWindow()->narrativeBox()->lineCount() !=
+                static_cast<int>(narratives[static_cast<std::size_t>(k)].size()))
                 continue;
             mainWindow()->saveButton()->click();
             QCOMPARE(log.entries.size(), 0);

@@ -113,30 +113,39 @@ private slots:
         QTest::addColumn<QString>("foundIn"); // of the first unit listed
         QTest::addColumn<QString>("count");
 
-        QTest::newRow("a word of the title") << "monete" << QList<int>{0} << "Titolo unità" << "1 unità trovata su 5";
-        QTest::newRow("a number in a masked box") << "125" << QList<int>{1} << "Giorni totali" << "1 unità trovata su 5";
+        QTest::newRow("a word of the title") << "monete" << QList<int>{0} << "Titolo unità"
+                                             << "1 unità trovata su 5";
+        QTest::newRow("a number in a masked box") << "125" << QList<int>{1} << "Giorni totali"
+                                                  << "1 unità trovata su 5";
         QTest::newRow("a word of the narrative") << "negozio" << QList<int>{0} << "Narrazione descrittiva"
                                                  << "1 unità trovata su 5";
-        QTest::newRow("two words in different fields") << "niccolo pioggia" << QList<int>{2}
-                                                       << "Nominativo compilatore" << "1 unità trovata su 5";
+        QTest::newRow("two words in different fields") << "niccolo pioggia" << QList<int>{2} << "Nominativo compilatore"
+                                                       << "1 unità trovata su 5";
         QTest::newRow("accents and case ignored") << "PERCHE citta" << QList<int>{2} << "Titolo unità"
                                                   << "1 unità trovata su 5";
         QTest::newRow("accents typed find letters without") << "àbilità" << QList<int>{0} << "Area di intervento"
                                                             << "1 unità trovata su 5";
-        QTest::newRow("a typographic apostrophe as a plain one") << "l'albero" << QList<int>{1}
-                                                                << "Narrazione descrittiva" << "1 unità trovata su 5";
-        QTest::newRow("an option by its text") << "inglese" << QList<int>{3} << "Lingua" << "1 unità trovata su 5";
+        QTest::newRow("a typographic apostrophe as a plain one")
+            << "l'albero" << QList<int>{1} << "Narrazione descrittiva"
+            << "1 unità trovata su 5";
+        QTest::newRow("an option by its text") << "inglese" << QList<int>{3} << "Lingua"
+                                               << "1 unità trovata su 5";
         QTest::newRow("a ticked box by its caption") << "scheda audio" << QList<int>{3} << "Scheda audio"
                                                      << "1 unità trovata su 5";
         QTest::newRow("a word in many units") << "ogni" << QList<int>{0, 1} << "Narrazione descrittiva"
                                               << "2 unità trovate su 5";
-        QTest::newRow("part of a word") << "palest" << QList<int>{4} << "Titolo unità" << "1 unità trovata su 5";
-        QTest::newRow("no unit holds both") << "monete albero" << QList<int>{} << "" << "Nessuna unità trovata su 5";
-        QTest::newRow("no match") << "zebra" << QList<int>{} << "" << "Nessuna unità trovata su 5";
-        QTest::newRow("a line the program hides") << "\u00A7" << QList<int>{} << "" << "Nessuna unità trovata su 5";
+        QTest::newRow("part of a word") << "palest" << QList<int>{4} << "Titolo unità"
+                                        << "1 unità trovata su 5";
+        QTest::newRow("no unit holds both") << "monete albero" << QList<int>{} << ""
+                                            << "Nessuna unità trovata su 5";
+        QTest::newRow("no match") << "zebra" << QList<int>{} << ""
+                                  << "Nessuna unità trovata su 5";
+        QTest::newRow("a line the program hides") << "\u00A7" << QList<int>{} << ""
+                                                  << "Nessuna unità trovata su 5";
         QTest::newRow("a character the catalogue cannot hold") << "monete \u4E2D" << QList<int>{} << ""
                                                                << "Nessuna unità trovata su 5";
-        QTest::newRow("only spaces") << "   " << QList<int>{} << "" << "Scrivere una o più parole.";
+        QTest::newRow("only spaces") << "   " << QList<int>{} << ""
+                                     << "Scrivere una o più parole.";
     }
 
     void findsUnitsHoldingEveryWord()
@@ -284,7 +293,8 @@ private slots:
         ReportLog log;
         std::filesystem::remove("invio.dat");
         type(window, QStringLiteral("monete"));
-        QTRY_COMPARE(window->countLabel->text(), QStringLiteral("Il catalogo non si è potuto leggere: File not found."));
+        QTRY_COMPARE(window->countLabel->text(),
+                     QStringLiteral("Il catalogo non si è potuto leggere: File not found."));
         QVERIFY(window->found().empty());
         QCOMPARE(window->wordsBox->accessibleDescription(), window->countLabel->text());
         QVERIFY(log.entries.isEmpty()); // no message box at every keystroke
@@ -298,7 +308,8 @@ private slots:
         SearchWindow *window = startAndOpen();
         QVERIFY(window);
         QVERIFY(!window->frameGeometry().intersects(mainWindow()->frameGeometry()) ||
-                window->frameGeometry().width() + mainWindow()->frameGeometry().width() > mainWindow()->screen()->availableGeometry().width());
+                window->frameGeometry().width() + mainWindow()->frameGeometry().width() >
+                    mainWindow()->screen()->availableGeometry().width());
         QVERIFY(mainWindow()->screen()->availableGeometry().contains(window->geometry()));
     }
 };

@@ -75,9 +75,9 @@ private slots:
 
     void aPickFromAnOutOfDateList_data()
     {
-        QTest::addColumn<QStringList>("now");      // the titles after another copy saved
-        QTest::addColumn<int>("picked");           // the entry picked in the old list
-        QTest::addColumn<QString>("shownCode");    // the unit then shown; "" for none
+        QTest::addColumn<QStringList>("now");   // the titles after another copy saved
+        QTest::addColumn<int>("picked");        // the entry picked in the old list
+        QTest::addColumn<QString>("shownCode"); // the unit then shown; "" for none
         QTest::addColumn<int>("corrente");
         QTest::newRow("unit removed before it") << QStringList{"B", "C"} << 1 << "COD-B" << 0;
         QTest::newRow("units added after it") << QStringList{"A", "B", "C", "D", "E"} << 1 << "COD-B" << 1;

@@ -317,13 +317,21 @@ TEST(Sharing, WhatIsNotARegularFileIsRefusedWithoutWaiting)
     ASSERT_EQ(mkfifo("invio.dat", 0644), 0);
     // A read or write that waited on the FIFO would be ended by this alarm.
     alarm(20);
-    EXPECT_EQ(codeOf([] { Lines t; unitfile::readTitles("invio.dat", t); }), 5);
+    EXPECT_EQ(codeOf([] {
+                  Lines t;
+                  unitfile::readTitles("invio.dat", t);
+              }),
+              5);
     EXPECT_EQ(codeOf([] { unitfile::readRecord("invio.dat", 0); }), 5);
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(-1, "invio.dat", unitFor("X")); }), 5);
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(0, "invio.dat", unitFor("X")); }), 5);
     fs::remove("invio.dat");
     fs::create_directory("invio.dat");
-    EXPECT_EQ(codeOf([] { Lines t; unitfile::readTitles("invio.dat", t); }), 5);
+    EXPECT_EQ(codeOf([] {
+                  Lines t;
+                  unitfile::readTitles("invio.dat", t);
+              }),
+              5);
     EXPECT_EQ(codeOf([] { unitfile::writeRecord(-1, "invio.dat", unitFor("X")); }), 5);
     alarm(0);
     EXPECT_FALSE(fs::exists("temp.tmp"));

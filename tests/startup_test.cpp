@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), startup::kNoDisplay);
         const QString said = QString::fromUtf8(program.readAllStandardError());
-        for (const char *part : {"non c'è uno schermo", "there is no display", "DISPLAY", "WAYLAND_DISPLAY", "Xvfb",
-                                 "html --out"})
+        for (const char *part :
+             {"non c'è uno schermo", "there is no display", "DISPLAY", "WAYLAND_DISPLAY", "Xvfb", "html --out"})
             QVERIFY2(said.contains(QString::fromUtf8(part)), qPrintable(said));
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
@@ -349,8 +349,9 @@ private slots:
         QCOMPARE(mainWindow()->titleBox()->item(2), QStringLiteral("Tre"));
         QCOMPARE(mainWindow()->titleBox()->text(), QString());
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
-        for (ComboBox *box : {fieldBox<ComboBox>("tipologia_handicap"), fieldBox<ComboBox>("area"), fieldBox<ComboBox>("abilita"), fieldBox<ComboBox>("spazio"), fieldBox<ComboBox>("strumenti"),
-                              fieldBox<ComboBox>("modalita")})
+        for (ComboBox *box :
+             {fieldBox<ComboBox>("tipologia_handicap"), fieldBox<ComboBox>("area"), fieldBox<ComboBox>("abilita"),
+              fieldBox<ComboBox>("spazio"), fieldBox<ComboBox>("strumenti"), fieldBox<ComboBox>("modalita")})
             QCOMPARE(box->count(), 0);
         QCOMPARE(fieldBox<ComboBox>("area")->text(), QStringLiteral("kept"));
         QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
@@ -482,10 +483,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("ctrl-z") << QByteArray("Prima riga\r\nseconda\x1A" "nascosta\r\n")
+        QTest::newRow("ctrl-z") << QByteArray("Prima riga\r\nseconda\x1A"
+                                              "nascosta\r\n")
                                 << QStringList{"Prima riga", "seconda"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("accents") << QByteArray("perch\xE9 cos\xEC\r\n") << QStringList{QString::fromUtf8("perché così")};
+        QTest::newRow("accents") << QByteArray("perch\xE9 cos\xEC\r\n")
+                                 << QStringList{QString::fromUtf8("perché così")};
     }
 
     void readmeShowsTheTextBeforeCtrlZ()
@@ -499,7 +502,8 @@ private slots:
         QVERIFY(!readmeDialog()->textBox()->isReadOnly());
         bool shown = false;
         whenModalShown([&shown](QWidget *dialog) {
-            shown = dialog == readmeDialog() && readmeDialog()->textBox()->isReadOnly() && readmeDialog()->textBox()->hasFocus();
+            shown = dialog == readmeDialog() && readmeDialog()->textBox()->isReadOnly() &&
+                    readmeDialog()->textBox()->hasFocus();
             dialog->close();
         });
         QTest::mouseClick(mainWindow()->readmeButton(), Qt::LeftButton);

@@ -49,7 +49,10 @@ struct LineCase {
     Lines lines;
 };
 
-void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LineRules : public ::testing::TestWithParam<LineCase> {};
 
@@ -65,19 +68,20 @@ TEST_P(LineRules, ReadsTheLinesOtherCopiesRead)
 INSTANTIATE_TEST_SUITE_P(
     Bytes, LineRules,
     ::testing::Values(
-        LineCase{"empty_file", "", {}},
-        LineCase{"last_line_without_end", "abc", {"abc"}},
-        LineCase{"crlf_lines", "a\r\nb\r\n", {"a", "b"}},
-        LineCase{"lone_cr_ends_a_line", "a\rb", {"a", "b"}},
+        LineCase{"empty_file", "", {}}, LineCase{"last_line_without_end", "abc", {"abc"}},
+        LineCase{"crlf_lines", "a\r\nb\r\n", {"a", "b"}}, LineCase{"lone_cr_ends_a_line", "a\rb", {"a", "b"}},
         LineCase{"cr_cr_lf_gives_an_empty_line", "a\r\r\nb", {"a", "", "b"}},
-        LineCase{"lf_only_is_text", "a\nb\n", {"a\nb\n"}},
-        LineCase{"only_one_lf_is_skipped", "a\r\n\nb", {"a", "\nb"}},
-        LineCase{"ctrl_z_ends_the_content", "a\x1A" "b\r\nc", {"a"}},
-        LineCase{"ctrl_z_first", "\x1A" "abc\r\n", {}},
-        LineCase{"ctrl_z_after_cr", "a\r\x1A\n", {"a"}},
-        LineCase{"ctrl_z_after_crlf", "a\r\n\x1A", {"a"}},
-        LineCase{"spaces_kept", "  x \t\r\n", {"  x \t"}},
-        LineCase{"empty_lines", "\r\n\r\n", {"", ""}},
+        LineCase{"lf_only_is_text", "a\nb\n", {"a\nb\n"}}, LineCase{"only_one_lf_is_skipped", "a\r\n\nb", {"a", "\nb"}},
+        LineCase{"ctrl_z_ends_the_content",
+                 "a\x1A"
+                 "b\r\nc",
+                 {"a"}},
+        LineCase{"ctrl_z_first",
+                 "\x1A"
+                 "abc\r\n",
+                 {}},
+        LineCase{"ctrl_z_after_cr", "a\r\x1A\n", {"a"}}, LineCase{"ctrl_z_after_crlf", "a\r\n\x1A", {"a"}},
+        LineCase{"spaces_kept", "  x \t\r\n", {"  x \t"}}, LineCase{"empty_lines", "\r\n\r\n", {"", ""}},
         LineCase{"nul_is_text", "a\0b\r\n"s, {"a\0b"s}},
         LineCase{"high_bytes", "\xE7\r\n\xA7\r\n\x80\x81\xFF", {"\xE7", "\xA7", "\x80\x81\xFF"}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -155,7 +159,8 @@ TEST(LineReader, EchoedLinesAreTheLinesReadEndedByCrLf)
         for (int i = 0; i < count; ++i)
             bytes += pieces[std::uniform_int_distribution<int>(0, 8)(random)];
         if (round % 10 == 0)
-            bytes += "\x1A" "nascosto\r\n";
+            bytes += "\x1A"
+                     "nascosto\r\n";
         writeFile("f.txt", bytes);
 
         Collect expected;
@@ -217,9 +222,15 @@ TEST(LineReader, FailuresCarryTheirCodeAndMessage)
 TEST(ErrorMessages, OneTableForEveryCode)
 {
     const std::vector<std::pair<int, std::string>> table = {
-        {2, "File not found"},      {3, "Invalid filename"},        {4, "Too many open files"},
-        {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"},       {103, "I/O error 103"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {103, "I/O error 103"},
     };
     for (const auto &[code, message] : table)
         EXPECT_EQ(unitfile::ioMessage(code), message) << code;
@@ -377,7 +388,10 @@ struct OptionCase {
 };
 constexpr long long kFails = 1LL << 40;
 
-void PrintTo(const OptionCase &c, std::ostream *os) { *os << '\'' << c.text << '\''; }
+void PrintTo(const OptionCase &c, std::ostream *os)
+{
+    *os << '\'' << c.text << '\'';
+}
 
 class OptionValues : public ::testing::TestWithParam<OptionCase> {};
 
@@ -401,14 +415,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OptionCase{"0", 0}, OptionCase{"4", 4}, OptionCase{"-1", -1}, OptionCase{"+7", 7},
                       OptionCase{"   3", 3}, OptionCase{"007", 7}, OptionCase{"-0", 0},
                       OptionCase{"2147483647", 2147483647}, OptionCase{"-2147483648", -2147483648LL},
-                      OptionCase{"$1F", 31}, OptionCase{"x10", 16}, OptionCase{"X10", 16},
-                      OptionCase{"0x1f", 31}, OptionCase{"0XaB", 171}, OptionCase{"$FFFFFFFF", -1},
-                      OptionCase{"0x80000000", -2147483648LL}, OptionCase{" $00000000002", 2},
-                      OptionCase{"", kFails}, OptionCase{"   ", kFails}, OptionCase{"1 ", kFails},
-                      OptionCase{"\t1", kFails}, OptionCase{"1.0", kFails}, OptionCase{"abc", kFails},
-                      OptionCase{"+", kFails}, OptionCase{"-", kFails}, OptionCase{"$", kFails},
-                      OptionCase{"0x", kFails}, OptionCase{"-$5", kFails}, OptionCase{"+0x5", kFails},
-                      OptionCase{"$1G", kFails}, OptionCase{"$100000000", kFails},
+                      OptionCase{"$1F", 31}, OptionCase{"x10", 16}, OptionCase{"X10", 16}, OptionCase{"0x1f", 31},
+                      OptionCase{"0XaB", 171}, OptionCase{"$FFFFFFFF", -1}, OptionCase{"0x80000000", -2147483648LL},
+                      OptionCase{" $00000000002", 2}, OptionCase{"", kFails}, OptionCase{"   ", kFails},
+                      OptionCase{"1 ", kFails}, OptionCase{"\t1", kFails}, OptionCase{"1.0", kFails},
+                      OptionCase{"abc", kFails}, OptionCase{"+", kFails}, OptionCase{"-", kFails},
+                      OptionCase{"$", kFails}, OptionCase{"0x", kFails}, OptionCase{"-$5", kFails},
+                      OptionCase{"+0x5", kFails}, OptionCase{"$1G", kFails}, OptionCase{"$100000000", kFails},
                       OptionCase{"2147483648", kFails}, OptionCase{"-2147483649", kFails},
                       OptionCase{"99999999999999999999", kFails}, OptionCase{"1\n", kFails}));
 
@@ -460,7 +473,10 @@ struct TitleCase {
     Lines titles;
 };
 
-void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TitleIndex : public ::testing::TestWithParam<TitleCase> {};
 
@@ -480,8 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"title_kept_untrimmed", crlf({" \xE7 ", "  Spazi  "}), {"  Spazi  "}},
         TitleCase{"marker_as_last_line", crlf({"\xE7", "A", "\xA7", "\xE7"}), {"A", ""}},
         TitleCase{"marker_without_line_end_last", "\xE7\r\nA\r\n\xE7", {"A", ""}},
-        TitleCase{"title_that_is_the_marker_is_not_counted",
-                  crlf({"\xE7", "\xE7", "x", "\xE7", "B"}), {"\xE7", "B"}},
+        TitleCase{"title_that_is_the_marker_is_not_counted", crlf({"\xE7", "\xE7", "x", "\xE7", "B"}), {"\xE7", "B"}},
         TitleCase{"equal_titles_twice", crlf({"\xE7", "Same", "\xE7", "Same"}), {"Same", "Same"}},
         TitleCase{"lf_only_file_is_one_line", "\xE7\nA\n\xA7\n\xE7\nB\n", {}},
         TitleCase{"ctrl_z_hides_what_follows", crlf({"\xE7", "A", "\xA7"}) + "\x1A" + crlf({"\xE7", "B"}), {"A"}}),
@@ -505,8 +520,8 @@ TEST(TitleIndex, AMissingFileSaysFileNotFound)
 TEST(RecordReader, FindsRecordKByCountingMarkers)
 {
     ScratchDir dir;
-    writeFile("invio.dat", crlf({"header", "\xA7"}) + recordBytes(sampleFields("Zero"), {"n0"}) +
-                               "between\r\n" + recordBytes(sampleFields("One"), {"n1", "", "n1b"}));
+    writeFile("invio.dat", crlf({"header", "\xA7"}) + recordBytes(sampleFields("Zero"), {"n0"}) + "between\r\n" +
+                               recordBytes(sampleFields("One"), {"n1", "", "n1b"}));
     const auto zero = unitfile::readRecord("invio.dat", 0);
     EXPECT_EQ(zero.status, unitfile::RecordRead::Status::Found);
     EXPECT_EQ(zero.unit.fields, sampleFields("Zero"));
@@ -582,7 +597,8 @@ Indexed indexOf(const std::string &fileName)
     Indexed index;
     index.identity = *unitfile::identityOf(fileName);
     unitfile::LineReader reader(fileName);
-    unitfile::readTitles(reader, [&index](std::string_view t) { index.titles.emplace_back(t); }, index.starts);
+    unitfile::readTitles(
+        reader, [&index](std::string_view t) { index.titles.emplace_back(t); }, index.starts);
     return index;
 }
 
@@ -599,7 +615,8 @@ TEST(RecordIndex, EveryRecordReadWhereItStartsIsTheRecordFoundByCounting)
     // that is itself a marker (the loader counts it, the list does not), and
     // a last record without its terminator.
     const std::string bytes = crlf({"header"}) + recordBytes(sampleFields("Zero"), {"n0"}) + "stray\r" +
-                              crlf({" \xE7 "}) + crlf(sampleFields("One")) + crlf({"\xA7", "\xE7", "\xE7", "x", "\xA7"}) +
+                              crlf({" \xE7 "}) + crlf(sampleFields("One")) +
+                              crlf({"\xA7", "\xE7", "\xE7", "x", "\xA7"}) +
                               recordBytes(sampleFields("Three"), {"a", "", "b"}) + crlf({"\xE7", "Four", "cut"});
     writeFile("invio.dat", bytes);
     const Indexed index = indexOf("invio.dat");

@@ -66,11 +66,8 @@ TEST(UnitOutline, TimingRowsHoldTheAmountsFilledIn)
         const char *hours, *minutes, *shown;
     };
     const Case cases[] = {
-        {"1", "30", "ore 1|minuti 30|"},
-        {" 2", " ", "ore 2|"},
-        {"  ", "5 ", "minuti 5|"},
-        {"\t", "", "ore \t|"},
-        {"", "", ""},
+        {"1", "30", "ore 1|minuti 30|"}, {" 2", " ", "ore 2|"}, {"  ", "5 ", "minuti 5|"},
+        {"\t", "", "ore \t|"},           {"", "", ""},
     };
     for (const Case &c : cases) {
         unitfile::Unit unit = blankUnit();

@@ -47,10 +47,7 @@ private:
     std::unique_ptr<ScratchDir> dir;
 
 private slots:
-    void init()
-    {
-        dir = std::make_unique<ScratchDir>();
-    }
+    void init() { dir = std::make_unique<ScratchDir>(); }
 
     void cleanup()
     {
@@ -63,8 +60,15 @@ private slots:
         startOn(crlf({"prima dei record", "\xA7"}) +
                 recordBytes(fieldsWith("Zero", {{2, "RMEE00000A"}}), {"narrazione zero"}) +
                 recordBytes(fieldsWith("Uno", {{21, "Lavoro uno"}}), {"n1"}) +
-                recordBytes(fieldsWith("Due", {{2, "  BOEE  "}, {22, "Gioca"}, {23, "0"}, {26, "4"}, {31, "F"},
-                                               {39, "T"}, {43, "Via Po 3"}, {13, "12"}, {20, "1234"}}),
+                recordBytes(fieldsWith("Due", {{2, "  BOEE  "},
+                                               {22, "Gioca"},
+                                               {23, "0"},
+                                               {26, "4"},
+                                               {31, "F"},
+                                               {39, "T"},
+                                               {43, "Via Po 3"},
+                                               {13, "12"},
+                                               {20, "1234"}}),
                             {"prima riga", "", "  terza riga"}));
         ReportLog log;
         pick(2);
@@ -207,8 +211,8 @@ private slots:
     void optionLinesThatAreNoNumbersStopTheLoad()
     {
         QFETCH(QByteArray, line);
-        startOn(recordBytes(fieldsWith("X", {{22, "Nuovo nome"}, {23, line.toStdString()}, {24, "Nuovo autore"}}),
-                            {"n"}));
+        startOn(
+            recordBytes(fieldsWith("X", {{22, "Nuovo nome"}, {23, line.toStdString()}, {24, "Nuovo autore"}}), {"n"}));
         fieldBox<Edit>("autore")->setValue(QStringLiteral("prima"));
         fieldBox<CheckBox>("stampante")->setTicked(true);
         fieldBox<RadioGroup>("supporto")->setItemIndex(1);
@@ -218,8 +222,8 @@ private slots:
         QCOMPARE(log.errors(),
                  QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(line))});
         QCOMPARE(mainWindow()->corrente(), 0);
-        QCOMPARE(fieldBox<Edit>("nome_prodotto")->value(), QStringLiteral("Nuovo nome"));   // before: applied
-        QCOMPARE(fieldBox<Edit>("autore")->value(), QStringLiteral("prima"));      // after: untouched
+        QCOMPARE(fieldBox<Edit>("nome_prodotto")->value(), QStringLiteral("Nuovo nome")); // before: applied
+        QCOMPARE(fieldBox<Edit>("autore")->value(), QStringLiteral("prima"));             // after: untouched
         QVERIFY(!fieldBox<CheckBox>("stampante")->ticked());                              // the reset came first
         QCOMPARE(fieldBox<RadioGroup>("supporto")->itemIndex(), 0);
         QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"vecchia"});
@@ -304,8 +308,10 @@ private slots:
     void readmeOpensFromAnywhereWithAltL()
     {
         startOn(recordBytes(sampleFields("A"), {}));
-        for (QWidget *focus : {static_cast<QWidget *>(fieldBox<Edit>("codice_scuola")), static_cast<QWidget *>(mainWindow()->timingBox(1)),
-                               static_cast<QWidget *>(mainWindow()->narrativeBox()), static_cast<QWidget *>(mainWindow()->titleBox())}) {
+        for (QWidget *focus :
+             {static_cast<QWidget *>(fieldBox<Edit>("codice_scuola")),
+              static_cast<QWidget *>(mainWindow()->timingBox(1)), static_cast<QWidget *>(mainWindow()->narrativeBox()),
+              static_cast<QWidget *>(mainWindow()->titleBox())}) {
             focus->setFocus();
             bool opened = false;
             whenModalShown([&opened](QWidget *dialog) {

@@ -221,7 +221,8 @@ private slots:
             pairAtTheCut[i + 1] = QChar(0xDE00);
         }
         QTest::newRow("surrogate pairs where a box cuts") << pairAtTheCut;
-        QTest::newRow("odd characters, millions") << QStringLiteral(" a\nb\x01\x1A\u0081 ") + longText(QStringLiteral("c"), 2000000) + " ";
+        QTest::newRow("odd characters, millions")
+            << QStringLiteral(" a\nb\x01\x1A\u0081 ") + longText(QStringLiteral("c"), 2000000) + " ";
     }
 
     void longValuesComeBackWhole()
@@ -363,10 +364,19 @@ private slots:
         // As the catalogue's lists are ordered: apostrophes and hyphens do not
         // count, case and accents do not matter.
         const QStringList expected = {
-            "ABILITA' ARITMETICHE", "ABILITA' VISIVO-MOTORIE", "Lettura e comprensione di un testo",
-            "L'uomo e l'ambiente", "Memoria visiva a lungo termine", "Memorizzazione visiva",
-            "Motricità fine", "Ordinamenti", "Raggruppamenti", "rganizzazione di sequenze",
-            "Riconoscimento di luoghi", "Riconoscimento direzioni", "Laboratorio Scientifico",
+            "ABILITA' ARITMETICHE",
+            "ABILITA' VISIVO-MOTORIE",
+            "Lettura e comprensione di un testo",
+            "L'uomo e l'ambiente",
+            "Memoria visiva a lungo termine",
+            "Memorizzazione visiva",
+            "Motricità fine",
+            "Ordinamenti",
+            "Raggruppamenti",
+            "rganizzazione di sequenze",
+            "Riconoscimento di luoghi",
+            "Riconoscimento direzioni",
+            "Laboratorio Scientifico",
         };
         QStringList sorted = expected;
         std::sort(sorted.begin(), sorted.end(), captionLess);
@@ -471,12 +481,24 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cut to its positions") << 2 << "123" << "12" << "12";
-        QTest::newRow("filled up at its end") << 3 << "7" << "7  " << "7__";
-        QTest::newRow("underscore is unfilled") << 2 << "_5" << " 5" << "_5";
-        QTest::newRow("empty") << 4 << "" << "    " << "____";
-        QTest::newRow("letters kept") << 2 << "ab" << "ab" << "ab";
-        QTest::newRow("space inside") << 4 << "1 2" << "1 2 " << "1_2_";
+        QTest::newRow("cut to its positions") << 2 << "123"
+                                              << "12"
+                                              << "12";
+        QTest::newRow("filled up at its end") << 3 << "7"
+                                              << "7  "
+                                              << "7__";
+        QTest::newRow("underscore is unfilled") << 2 << "_5"
+                                                << " 5"
+                                                << "_5";
+        QTest::newRow("empty") << 4 << ""
+                               << "    "
+                               << "____";
+        QTest::newRow("letters kept") << 2 << "ab"
+                                      << "ab"
+                                      << "ab";
+        QTest::newRow("space inside") << 4 << "1 2"
+                                      << "1 2 "
+                                      << "1_2_";
     }
 
     void maskFitsText()
@@ -510,8 +532,8 @@ private slots:
 
     void optionGroupIndexAndClamping()
     {
-        auto *group = new RadioGroup(newWindow(), "rgcpu", {10, 10, 81, 68}, "Processore", 0,
-                                     {"386", "486", "Pentium"}, 1, 2);
+        auto *group =
+            new RadioGroup(newWindow(), "rgcpu", {10, 10, 81, 68}, "Processore", 0, {"386", "486", "Pentium"}, 1, 2);
         QCOMPARE(group->itemIndex(), 2);
         group->setItemIndex(0);
         QCOMPARE(group->itemIndex(), 0);
@@ -540,8 +562,8 @@ private slots:
 
     void optionGroupArrowKeysMoveTheChoice()
     {
-        auto *group = new RadioGroup(newWindow(), "rgcpu", {10, 10, 81, 68}, "Processore", 0,
-                                     {"386", "486", "Pentium"}, 1, 0);
+        auto *group =
+            new RadioGroup(newWindow(), "rgcpu", {10, 10, 81, 68}, "Processore", 0, {"386", "486", "Pentium"}, 1, 0);
         showAndActivate();
         group->button(0)->setFocus();
         QTest::keyClick(group->button(0), Qt::Key_Down);
@@ -592,17 +614,26 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "File not found" << "File not found.";
-        QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("digit") << "I/O error 32"
+                               << "I/O error 32.";
         QTest::newRow("quote sorts before the stop") << "'x' is not a valid integer value"
                                                      << "'x' is not a valid integer value.";
-        QTest::newRow("ends in quote") << "bad 'x'" << "bad 'x'";
-        QTest::newRow("ends in full stop") << "Done." << "Done.";
-        QTest::newRow("ends in comma") << "a," << "a,";
-        QTest::newRow("ends in space") << "a " << "a ";
-        QTest::newRow("ends in slash") << "a/" << "a/.";
-        QTest::newRow("accented") << "perché" << "perché.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ends in quote") << "bad 'x'"
+                                       << "bad 'x'";
+        QTest::newRow("ends in full stop") << "Done."
+                                           << "Done.";
+        QTest::newRow("ends in comma") << "a,"
+                                       << "a,";
+        QTest::newRow("ends in space") << "a "
+                                       << "a ";
+        QTest::newRow("ends in slash") << "a/"
+                                       << "a/.";
+        QTest::newRow("accented") << "perché"
+                                  << "perché.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void reportAddsAFullStopAfterLettersAndDigits()

@@ -36,7 +36,8 @@ int check(const std::string &catalogue)
             const unitfile::Unit &u = r.unit;
             // Most records are sound: their heading is made only when needed.
             const auto unit = [&r] {
-                return "unità " + std::to_string(r.number) + " («" + cp1252::toUtf8(r.unit.field(unitfile::kTitlePosition)) + "»): ";
+                return "unità " + std::to_string(r.number) + " («" +
+                       cp1252::toUtf8(r.unit.field(unitfile::kTitlePosition)) + "»): ";
             };
             if (r.titleIsMarker)
                 report(unit() + "la riga del titolo è essa stessa un marcatore (ç): l'elenco dei titoli e il "
@@ -46,7 +47,7 @@ int check(const std::string &catalogue)
                        (u.terminator.empty() ? "dell'unità seguente o della fine del file" : "della fine"));
             else if (u.terminator.empty())
                 report(unit() + "manca la riga di fine (§): il programma mostrerebbe nella narrazione anche ciò "
-                                 "che segue");
+                                "che segue");
             for (int position : unitfile::positionsOf(unitfile::FieldEncoding::Option)) {
                 if (static_cast<std::size_t>(position) > u.fields.size())
                     break;
@@ -66,8 +67,7 @@ int check(const std::string &catalogue)
         },
         unitfile::Keep::TitleAndOptions);
     if (notes.linesBeforeFirstRecord)
-        report(std::to_string(notes.linesBeforeFirstRecord) +
-               " righe prima della prima unità: il programma le ignora");
+        report(std::to_string(notes.linesBeforeFirstRecord) + " righe prima della prima unità: il programma le ignora");
     if (notes.lfLinesOutsideRecords)
         report(std::to_string(notes.lfLinesOutsideRecords) + " righe fuori dalle unità contengono un LF senza CR");
     if (notes.ctrlZOffset >= 0 && notes.hiddenBytes > 0)
@@ -106,7 +106,8 @@ namespace {
 // What a file of units says is wrong with it, said with the file's name.
 std::runtime_error badUnits(const std::string &jsonFile, const std::exception &e, bool syntax)
 {
-    return std::runtime_error(jsonFile + ": " + (syntax ? "il JSON non è valido (" + std::string(e.what()) + ")" : e.what()));
+    return std::runtime_error(jsonFile + ": " +
+                              (syntax ? "il JSON non è valido (" + std::string(e.what()) + ")" : e.what()));
 }
 
 // Units from JSON are stored as exported, blank narrative lines included.

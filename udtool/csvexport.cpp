@@ -52,7 +52,8 @@ void row(Output &out, const unitfile::ScannedRecord &r)
 {
     const unitfile::Unit &unit = r.unit;
     char number[16];
-    out << std::string_view(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r.number).ptr - number));
+    out << std::string_view(
+        number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, r.number).ptr - number));
     static const std::string none;
     for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
         const auto i = static_cast<std::size_t>(f.position - 1);

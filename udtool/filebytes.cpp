@@ -12,7 +12,6 @@
 #include <new>
 #include <string_view>
 
-
 #ifdef _WIN32
 #include "winfile.h"
 #else
@@ -63,7 +62,6 @@ const char *plainRunEnd(const char *p, const char *end)
         ++p;
     return p;
 }
-
 
 // Follows a JSON text as it is read, keeping what the reader needs of it.
 // Reading may stop at the first byte after which no byte can change what
@@ -210,7 +208,6 @@ void Sieve::startDropping(const char *data, const char *end)
     m_dropping = true;
 }
 
-
 // Takes the byte c, at offset at in the file, outside strings and other
 // than white space; false when reading stops at it.
 bool Sieve::sift(unsigned char c, std::size_t at)
@@ -291,7 +288,10 @@ public:
     Input &operator=(const Input &) = delete;
 
     // The size of a regular file as it was opened; 0 when not known.
-    std::size_t size() const { return m_size; }
+    std::size_t size() const
+    {
+        return m_size;
+    }
 
     // Up to room bytes, as many as come at once; 0 at the end.
     std::size_t read(char *into, std::size_t room)

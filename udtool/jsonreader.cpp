@@ -75,12 +75,17 @@ JsonReader::Kind JsonReader::peek()
     if (m_at == m_end)
         fail("il testo finisce dove serve un valore");
     switch (*m_at) {
-    case '{': return Kind::Object;
-    case '[': return Kind::Array;
-    case '"': return Kind::String;
+    case '{':
+        return Kind::Object;
+    case '[':
+        return Kind::Array;
+    case '"':
+        return Kind::String;
     case 't':
-    case 'f': return Kind::Boolean;
-    case 'n': return Kind::Null;
+    case 'f':
+        return Kind::Boolean;
+    case 'n':
+        return Kind::Null;
     default:
         if (*m_at == '-' || (*m_at >= '0' && *m_at <= '9'))
             return Kind::Number;
@@ -172,16 +177,27 @@ char32_t JsonReader::escapedCharacter()
     const char c = m_at[1];
     m_at += 2;
     switch (c) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '/': return '/';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'u': break;
-    default: m_at -= 2; fail("sequenza di escape non valida in una stringa");
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    case '/':
+        return '/';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'u':
+        break;
+    default:
+        m_at -= 2;
+        fail("sequenza di escape non valida in una stringa");
     }
     const auto hex4 = [this]() -> char32_t {
         if (m_end - m_at < 4)

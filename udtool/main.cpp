@@ -139,12 +139,26 @@ int runReplace(const Invocation &call)
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> table = {
-        {"check", {}, 0, 1, "check vuole al più il nome del catalogo", 0,
+        {"check",
+         {},
+         0,
+         1,
+         "check vuole al più il nome del catalogo",
+         0,
          [](const Invocation &c) { return udtool::check(c.catalogue(0)); }},
-        {"list", {}, 0, 1, "list vuole al più il nome del catalogo", 0,
+        {"list",
+         {},
+         0,
+         1,
+         "list vuole al più il nome del catalogo",
+         0,
          [](const Invocation &c) { return udtool::list(c.catalogue(0)); }},
-        {"export", {{"--format", "--format vuole csv o json"}, {"--bom", nullptr}}, 0, 1,
-         "export vuole al più il nome del catalogo", 0,
+        {"export",
+         {{"--format", "--format vuole csv o json"}, {"--bom", nullptr}},
+         0,
+         1,
+         "export vuole al più il nome del catalogo",
+         0,
          [](const Invocation &c) {
              const std::string format = c.option("--format");
              if (format == "csv")
@@ -153,13 +167,23 @@ const std::vector<Command> &commands()
                  return udtool::exportJson(c.catalogue(0), c.has("--bom"));
              return usage("export vuole --format csv oppure --format json");
          }},
-        {"html", {{"--out", "--out vuole una cartella"}}, 0, 1, "html vuole al più il nome del catalogo", 0,
+        {"html",
+         {{"--out", "--out vuole una cartella"}},
+         0,
+         1,
+         "html vuole al più il nome del catalogo",
+         0,
          [](const Invocation &c) {
              if (!c.has("--out"))
                  return usage("html vuole --out CARTELLA");
              return udtool::html(c.catalogue(0), c.option("--out"));
          }},
-        {"add", {kFile}, 1, 1, "add vuole un file JSON", 1,
+        {"add",
+         {kFile},
+         1,
+         1,
+         "add vuole un file JSON",
+         1,
          [](const Invocation &c) { return udtool::add(c.catalogue(1), c.plain[0]); }},
         {"replace", {kFile}, 2, 2, "replace vuole il numero dell'unità e un file JSON", 2, runReplace},
         {"schema", {}, 0, 0, "schema non vuole argomenti", 0, [](const Invocation &) { return udtool::schema(); }},
@@ -178,8 +202,8 @@ bool parse(const Command &command, const std::vector<std::string> &args, Invocat
             call.plain.push_back(a);
             continue;
         }
-        const auto option = std::find_if(command.options.begin(), command.options.end(),
-                                         [&](const Option &o) { return a == o.name; });
+        const auto option =
+            std::find_if(command.options.begin(), command.options.end(), [&](const Option &o) { return a == o.name; });
         if (option == command.options.end()) {
             status = usage("il comando " + std::string(command.name) + " non accetta l'opzione " + a);
             return false;
@@ -262,7 +286,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "udtool: %s\n", e.what());
         return 2;
     } catch (const unitfile::IoError &e) {
-        std::fprintf(stderr, "udtool: %s\n", catalogueFailure(e.file().empty() ? subject : e.file(), e.code(), e.file().empty()).c_str());
+        std::fprintf(stderr, "udtool: %s\n",
+                     catalogueFailure(e.file().empty() ? subject : e.file(), e.code(), e.file().empty()).c_str());
         return 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "udtool: %s\n", e.what());

@@ -52,7 +52,8 @@ void writeAll(const char *bytes, std::size_t size)
 } // namespace
 
 // The buffer is left as it comes: zeroing it would touch every page of it.
-Output::Output() : m_data(new char[kCapacity]) {}
+Output::Output() : m_data(new char[kCapacity])
+{}
 
 Output::~Output()
 {

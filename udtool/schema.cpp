@@ -91,9 +91,15 @@ void write(std::string &out, const Json &j, std::size_t indent)
 {
     const std::string inner(indent + 2, ' ');
     switch (j.kind) {
-    case Json::Kind::String: writeString(out, j.text); return;
-    case Json::Kind::Integer: out += std::to_string(j.number); return;
-    case Json::Kind::Boolean: out += j.flag ? "true" : "false"; return;
+    case Json::Kind::String:
+        writeString(out, j.text);
+        return;
+    case Json::Kind::Integer:
+        out += std::to_string(j.number);
+        return;
+    case Json::Kind::Boolean:
+        out += j.flag ? "true" : "false";
+        return;
     case Json::Kind::Array:
         out += "[\n";
         for (std::size_t i = 0; i < j.items.size(); ++i) {
@@ -199,11 +205,12 @@ Json unitSchema()
               object({{"description", str("Le righe della narrazione; nella forma semplice, senza ritorni a capo e "
                                           "non fatte solo di § e spazi")},
                       {"type", str("array")},
-                      {"items", object({{"anyOf",
-                                         array({object({{"type", str("string")},
-                                                        {"not", object({{"pattern",
-                                                                         str(R"([\n\r\x1a]|^[\x00-\x20]*§[\x00-\x20]*$)")}})}}),
-                                                ref("come_salvato")})}})}})},
+                      {"items",
+                       object({{"anyOf",
+                                array({object({{"type", str("string")},
+                                               {"not", object({{"pattern",
+                                                                str(R"([\n\r\x1a]|^[\x00-\x20]*§[\x00-\x20]*$)")}})}}),
+                                       ref("come_salvato")})}})}})},
              {"marcatore", object({{"description", str("La riga che apre l'unità, quando non è il solo carattere "
                                                        "ç: ç con spazi intorno")},
                                    {"type", str("string")}})},

@@ -112,7 +112,8 @@ void jsonString(Output &out, std::string_view bytes)
 
 bool csvNeedsQuotes(std::string_view bytes)
 {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 void csvQuoted(Output &out, std::string_view bytes)

@@ -57,20 +57,27 @@ Problem plainNarrativeProblem(std::string_view line, unsigned breakers)
     return Problem::None;
 }
 
-
 std::string problemText(Problem p)
 {
     switch (p) {
-    case Problem::None: break;
-    case Problem::CarriageReturn: return "contiene un ritorno a capo (CR)";
-    case Problem::LineFeed: return "contiene un ritorno a capo (LF)";
-    case Problem::CtrlZ: return "contiene Ctrl-Z, che chiuderebbe il file";
+    case Problem::None:
+        break;
+    case Problem::CarriageReturn:
+        return "contiene un ritorno a capo (CR)";
+    case Problem::LineFeed:
+        return "contiene un ritorno a capo (LF)";
+    case Problem::CtrlZ:
+        return "contiene Ctrl-Z, che chiuderebbe il file";
     case Problem::Marker:
         return "è fatto solo del carattere ç (con spazi al più), che il programma leggerebbe come inizio di un'unità";
-    case Problem::Terminator: return "è fatta solo di § e spazi: il programma non la mostrerebbe";
-    case Problem::EndsRecord: return "è il solo carattere §, che chiuderebbe l'unità";
-    case Problem::BlankTitle: return "è vuoto";
-    case Problem::TooLong: return "ha più caratteri delle posizioni della sua casella";
+    case Problem::Terminator:
+        return "è fatta solo di § e spazi: il programma non la mostrerebbe";
+    case Problem::EndsRecord:
+        return "è il solo carattere §, che chiuderebbe l'unità";
+    case Problem::BlankTitle:
+        return "è vuoto";
+    case Problem::TooLong:
+        return "ha più caratteri delle posizioni della sua casella";
     }
     return {};
 }

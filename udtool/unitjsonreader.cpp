@@ -102,9 +102,15 @@ void UnitReader::read(std::size_t index, unitfile::Unit &unit)
             if (r.peek() != udtool::JsonReader::Kind::Number || !wholeNumber(r, integer))
                 invalid("«numero» vuole un numero intero, da 0 in su");
             break;
-        case Campi: readFields(unit); break;
-        case Opzioni: readOptionTexts(); break;
-        case Narrazione: lines = readNarrative(unit); break;
+        case Campi:
+            readFields(unit);
+            break;
+        case Opzioni:
+            readOptionTexts();
+            break;
+        case Narrazione:
+            lines = readNarrative(unit);
+            break;
         case Marcatore:
             if (readText([] { return std::string("il «marcatore»"); }, unit.marker) &
                     (udtool::textout::kHoldsCr | udtool::textout::kHoldsCtrlZ) ||
@@ -204,7 +210,9 @@ void UnitReader::readField(const FieldSpec &f, std::string &line)
             invalid(named(f) + " " + problemText(p));
         return;
     }
-    const auto asStored = [] { return std::string("; una riga da conservare com'è si scrive {\"") + kAsStored + "\": \"…\"}"; };
+    const auto asStored = [] {
+        return std::string("; una riga da conservare com'è si scrive {\"") + kAsStored + "\": \"…\"}";
+    };
     switch (f.encoding) {
     case FieldEncoding::Option:
         if (kind != Kind::Number)

@@ -38,9 +38,8 @@ namespace {
 // folder (or an empty one) is ever replaced, and only while it holds nothing
 // but what html writes.
 constexpr const char *kMarkerFile = ".udtool-html";
-constexpr const char *kMarkerText =
-    "Questa cartella è un catalogo web fatto da «udtool html».\n"
-    "Ogni nuova pubblicazione la sostituisce per intero: non metterci altri file.\n";
+constexpr const char *kMarkerText = "Questa cartella è un catalogo web fatto da «udtool html».\n"
+                                    "Ogni nuova pubblicazione la sostituisce per intero: non metterci altri file.\n";
 
 constexpr const char *kBesideFailure = "impossibile creare il catalogo web accanto alla cartella";
 
@@ -341,7 +340,8 @@ bool isBuildingName(std::string name, const fs::path &target)
     start += nameOf(target);
     start += ".udtool-";
     constexpr std::string_view kOld = ".vecchia";
-    if (name.size() == start.size() + 8 + kOld.size() && name.compare(name.size() - kOld.size(), kOld.size(), kOld) == 0)
+    if (name.size() == start.size() + 8 + kOld.size() &&
+        name.compare(name.size() - kOld.size(), kOld.size(), kOld) == 0)
         name.resize(name.size() - kOld.size());
     return name.size() == start.size() + 8 && name.compare(0, start.size(), start) == 0 &&
            name.find_first_not_of("0123456789abcdef", start.size()) == std::string::npos;
@@ -447,10 +447,12 @@ void checkReplaceable(const fs::path &target, const std::string &folder, const s
         throw std::runtime_error(folder + ": la cartella non è vuota e non è un catalogo web fatto da udtool html: "
                                           "nulla è stato scritto (scegliere una cartella nuova o vuota)");
     fs::path foreign;
-    const std::error_code unread = walk(target, [](const fs::path &) {}, [&](const fs::path &path) {
-        if (foreign.empty())
-            foreign = path;
-    });
+    const std::error_code unread = walk(
+        target, [](const fs::path &) {},
+        [&](const fs::path &path) {
+            if (foreign.empty())
+                foreign = path;
+        });
     // Named from the folder with slashes on every system, as the pages link to each other.
     const std::u8string inside = foreign.lexically_relative(target).generic_u8string();
     if (!foreign.empty())

@@ -35,13 +35,25 @@ std::string escape(std::string_view utf8)
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
         case '\t':
-        case '\n': out.push_back(c); break;
+        case '\n':
+            out.push_back(c);
+            break;
         default:
             if (const std::size_t n = disallowedAt(utf8, i)) {
                 out += kReplacement;
@@ -152,9 +164,15 @@ std::string unitPage(const unitfile::UnitOutline &outline)
     for (const unitfile::OutlineSection &section : outline.sections) {
         body += std::string("<h2>") + section.heading + "</h2>\n";
         switch (section.kind) {
-        case unitfile::OutlineKind::Fields: body += fields(section); break;
-        case unitfile::OutlineKind::Narrative: body += narrative(section); break;
-        case unitfile::OutlineKind::Items: body += items(section); break;
+        case unitfile::OutlineKind::Fields:
+            body += fields(section);
+            break;
+        case unitfile::OutlineKind::Narrative:
+            body += narrative(section);
+            break;
+        case unitfile::OutlineKind::Items:
+            body += items(section);
+            break;
         }
     }
     body += "</main>\n";
@@ -191,7 +209,8 @@ void WebIndex::add(const std::string &path, const unitfile::Unit &unit, const un
         const std::string text = unitfile::shownValue(unit, positionOf(columns[c].key));
         appendSearchText(m_data, text);
         if (m_units < kFirstPage)
-            m_rows += std::string("<td role=\"cell\" data-etichetta=\"") + columns[c].caption + "\">" + escape(text) + "</td>";
+            m_rows += std::string("<td role=\"cell\" data-etichetta=\"") + columns[c].caption + "\">" + escape(text) +
+                      "</td>";
     }
     if (m_units < kFirstPage)
         m_rows += "</tr>\n";
@@ -215,7 +234,9 @@ std::string WebIndex::page() const
         "<input id=\"cerca\" name=\"q\" type=\"search\" autocomplete=\"off\" aria-describedby=\"conteggio\" "
         "placeholder=\"parole del titolo, dell'area, dell'abilità, della classe\">"
         "<button type=\"submit\">Cerca</button>\n"
-        "<p id=\"conteggio\">" + std::to_string(m_units) + " unità</p>\n</form>\n"
+        "<p id=\"conteggio\">" +
+        std::to_string(m_units) +
+        " unità</p>\n</form>\n"
         "<p id=\"annuncio\" class=\"per-lettori\" role=\"status\"></p>\n"
         "<p id=\"filtro\" class=\"in-stampa\"></p>\n";
     if (m_units > kFirstPage)
@@ -229,7 +250,8 @@ std::string WebIndex::page() const
             "<thead role=\"rowgroup\"><tr role=\"row\">";
     for (const unitfile::IndexColumn &column : columns)
         body += std::string("<th role=\"columnheader\" scope=\"col\">") + column.caption + "</th>";
-    body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + m_rows + "</tbody>\n</table>\n"
+    body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + m_rows +
+            "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"
             "<script src=\"ricerca.js\"></script>\n<script>\n";
     body += catalogueJs();

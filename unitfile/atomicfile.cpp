@@ -72,8 +72,7 @@ WorkFile::WorkFile(const std::string &beside)
         m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             int locked;
-            while ((locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
+            while ((locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {}
             // Another writer may have taken the file for a dead writer's
             // between its making and the lock, and removed it.
             if (locked != 0 || stillNamed(m_fd, m_path))

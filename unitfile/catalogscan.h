@@ -17,10 +17,10 @@ struct ScannedRecord {
     // Lines as read: fields stop short when the next marker comes first, the
     // narrative holds every line, and the terminator is empty when missing.
     Unit unit;
-    bool titleIsMarker = false;      // the title line is itself a marker line
-    std::vector<int> lfFields;       // positions whose line holds an LF alone
+    bool titleIsMarker = false; // the title line is itself a marker line
+    std::vector<int> lfFields;  // positions whose line holds an LF alone
     int lfNarrativeLines = 0;
-    int hiddenTerminatorLines = 0;   // narrative lines trimming to the terminator
+    int hiddenTerminatorLines = 0; // narrative lines trimming to the terminator
 };
 
 struct FileNotes {

@@ -8,8 +8,7 @@
 namespace unitfile {
 
 Catalogue::Catalogue(std::string folder) : m_folder(std::move(folder))
-{
-}
+{}
 
 std::string Catalogue::pathOf(const std::string &name) const
 {
@@ -66,8 +65,7 @@ RecordRead Catalogue::readUnit(int k) const
 {
     const std::string path = filePath();
     if (m_listed && k >= 0 && k < static_cast<int>(m_recordStarts.size())) {
-        if (std::optional<RecordRead> read =
-                readRecordAt(path, *m_listed, m_recordStarts[static_cast<std::size_t>(k)]))
+        if (std::optional<RecordRead> read = readRecordAt(path, *m_listed, m_recordStarts[static_cast<std::size_t>(k)]))
             return std::move(*read);
     }
     return readRecord(path, k);

@@ -74,8 +74,8 @@ CatalogueLock::CatalogueLock(const std::string &path, std::chrono::milliseconds 
             HANDLE now = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             BY_HANDLE_FILE_INFORMATION current{};
-            const bool same = now != INVALID_HANDLE_VALUE && GetFileInformationByHandle(now, &current) &&
-                              sameFile(current, locked);
+            const bool same =
+                now != INVALID_HANDLE_VALUE && GetFileInformationByHandle(now, &current) && sameFile(current, locked);
             if (now != INVALID_HANDLE_VALUE)
                 CloseHandle(now);
             if (same) {

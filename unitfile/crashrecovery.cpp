@@ -144,8 +144,7 @@ void removeIfAbandoned(const std::string &path)
     if (fd < 0)
         return;
     struct stat held {};
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        stillNamed(fd, path))
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
         ::unlink(path.c_str());
     ::close(fd);
 #endif

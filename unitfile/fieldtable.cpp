@@ -41,14 +41,38 @@ const std::array<FieldSpec, kFieldCount> &fieldTable()
         {22, "nome_prodotto", "Nome del prodotto", "Nome del prodotto", E::Text, S::Software},
         {23, "autoprodotto", "Autoprodotto", "Autoprodotto", E::Option, S::Software, 0, {"Si", "No"}},
         {24, "autore", "Autore", "Autore", E::Text, S::Software},
-        {25, "lingua", "Lingua", "Lingua", E::Option, S::Software, 0,
+        {25,
+         "lingua",
+         "Lingua",
+         "Lingua",
+         E::Option,
+         S::Software,
+         0,
          {"Italiana", "Inglese", "Francese", "Spagnola", "Altro"}},
-        {26, "memoria_ram", "Memoria RAM", "Memoria RAM", E::Option, S::Software, 0,
+        {26,
+         "memoria_ram",
+         "Memoria RAM",
+         "Memoria RAM",
+         E::Option,
+         S::Software,
+         0,
          {"4Mb", "8Mb", "16Mb", "32Mb", "Superiore"}},
         {27, "processore", "Processore", "Processore", E::Option, S::Software, 0, {"386", "486", "Pentium"}},
-        {28, "sistema_operativo", "Sistema ooperativo", "Sistema ooperativo", E::Option, S::Software, 0,
+        {28,
+         "sistema_operativo",
+         "Sistema ooperativo",
+         "Sistema ooperativo",
+         E::Option,
+         S::Software,
+         0,
          {"MS-DOS", "WIN 3.X", "WIN 95/98", "WIN NT", "ALTRO"}},
-        {29, "categoria", "Categoria", "Categoria", E::Option, S::Software, 0,
+        {29,
+         "categoria",
+         "Categoria",
+         "Categoria",
+         E::Option,
+         S::Software,
+         0,
          {"Educativo", "Gioco", "Programma autore", "Altro"}},
         {30, "supporto", "Supporto", "Supporto", E::Option, S::Software, 0, {"Floppy disk", "CD Rom", "Hard Disk"}},
         {31, "scheda_audio", "Scheda audio", "Scheda audio", E::Flag, S::Devices},
@@ -120,14 +144,22 @@ const std::array<IndexColumn, 4> &indexColumns()
 const char *sectionHeading(FieldSection section)
 {
     switch (section) {
-    case FieldSection::Title: return "";
-    case FieldSection::School: return "Dati scuola";
-    case FieldSection::Pupil: return "Dati alunno";
-    case FieldSection::Teaching: return "Unità didattica";
-    case FieldSection::Timing: return "Tempi";
-    case FieldSection::Software: return "Software";
-    case FieldSection::Devices: return "Dispositivi essenziali";
-    case FieldSection::Commercial: return "Dati commerciali";
+    case FieldSection::Title:
+        return "";
+    case FieldSection::School:
+        return "Dati scuola";
+    case FieldSection::Pupil:
+        return "Dati alunno";
+    case FieldSection::Teaching:
+        return "Unità didattica";
+    case FieldSection::Timing:
+        return "Tempi";
+    case FieldSection::Software:
+        return "Software";
+    case FieldSection::Devices:
+        return "Dispositivi essenziali";
+    case FieldSection::Commercial:
+        return "Dati commerciali";
     }
     return "";
 }

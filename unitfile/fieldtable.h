@@ -25,13 +25,13 @@ enum class FieldSection { Title, School, Pupil, Teaching, Timing, Software, Devi
 // One line of a unit record: what it means and how it is stored. Texts are
 // UTF-8, as shown to the user.
 struct FieldSpec {
-    int position;            // 1..43, the line after the marker
-    const char *key;         // the name code refers to it by
-    const char *label;       // the caption shown next to or around its control
-    const char *name;        // unique among the fields; the name exports use
+    int position;      // 1..43, the line after the marker
+    const char *key;   // the name code refers to it by
+    const char *label; // the caption shown next to or around its control
+    const char *name;  // unique among the fields; the name exports use
     FieldEncoding encoding;
     FieldSection section;
-    int width = 0;           // positions of a masked box
+    int width = 0;                          // positions of a masked box
     std::vector<const char *> options = {}; // option texts of an option group
 };
 

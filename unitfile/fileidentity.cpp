@@ -32,7 +32,8 @@ std::optional<FileIdentity> identityOf(const std::string &fileName)
     id.device = info.dwVolumeSerialNumber;
     id.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
     id.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
-    id.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100;
+    id.modifiedNs =
+        static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100;
     return id;
 }
 

@@ -23,8 +23,7 @@ const char *lastCr(const char *from, const char *to)
 
 LineReader::LineReader(const std::string &fileName, std::size_t chunkSize)
     : LineReader(std::make_unique<InputFile>(resolveFileName(fileName)), chunkSize)
-{
-}
+{}
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunkSize)
     : m_source(std::move(source)), m_sourceSize(m_source->size())
@@ -207,7 +206,8 @@ bool LineReader::skipToMarker()
             echoRange(m_begin, next);
             consumeTo(next);
         }
-        const char *after = static_cast<const char *>(std::memchr(hit, '\r', static_cast<std::size_t>(base + m_end - hit)));
+        const char *after =
+            static_cast<const char *>(std::memchr(hit, '\r', static_cast<std::size_t>(base + m_end - hit)));
         if (!after) {
             if (lineAtBegin())
                 return true;

@@ -89,11 +89,11 @@ private:
     std::unique_ptr<ByteSource> m_source;
     long long m_sourceSize = 0;
     std::vector<char> m_buffer;
-    std::size_t m_begin = 0;       // first unread byte in m_buffer
-    std::size_t m_end = 0;         // end of valid bytes in m_buffer
-    bool m_sawEof = false;         // the physical end or a 0x1A was reached
-    bool m_skipLf = false;         // a CR ended the last line at a chunk's edge
-    std::string m_long;            // a line that spans chunks
+    std::size_t m_begin = 0; // first unread byte in m_buffer
+    std::size_t m_end = 0;   // end of valid bytes in m_buffer
+    bool m_sawEof = false;   // the physical end or a 0x1A was reached
+    bool m_skipLf = false;   // a CR ended the last line at a chunk's edge
+    std::string m_long;      // a line that spans chunks
     long long m_consumed = 0;
     ByteSink *m_echo = nullptr;
     std::string_view m_marker;

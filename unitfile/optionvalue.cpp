@@ -71,8 +71,7 @@ std::int32_t parseOptionValue(std::string_view text)
         if (value > limit)
             return fail();
     }
-    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value))
-                    : static_cast<std::int32_t>(value);
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value)) : static_cast<std::int32_t>(value);
 }
 
 } // namespace unitfile

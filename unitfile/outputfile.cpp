@@ -120,7 +120,8 @@ void copyBytes(const std::string &path, long long count, OutputFile &out)
     InputFile in(path);
     std::vector<char> buffer(kBuffer);
     while (count > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<long long>(count, static_cast<long long>(buffer.size())));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<long long>(count, static_cast<long long>(buffer.size())));
         const std::size_t n = in.read(buffer.data(), want);
         if (n == 0)
             break;

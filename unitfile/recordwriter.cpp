@@ -265,17 +265,21 @@ void refuseReadOnly(const std::string &path, const std::string &named = {})
 SaveRefused::SaveRefused(Reason reason, int position)
     : Error([reason] {
           switch (reason) {
-          case Reason::RecordNotInFile: return "record not in file";
-          case Reason::RecordChanged: return "record changed since it was loaded";
-          case Reason::HiddenByCtrlZ: return "record would be hidden by Ctrl-Z";
-          case Reason::LineEndInValue: return "value holds a line end";
-          case Reason::Busy: return "catalogue busy";
+          case Reason::RecordNotInFile:
+              return "record not in file";
+          case Reason::RecordChanged:
+              return "record changed since it was loaded";
+          case Reason::HiddenByCtrlZ:
+              return "record would be hidden by Ctrl-Z";
+          case Reason::LineEndInValue:
+              return "value holds a line end";
+          case Reason::Busy:
+              return "catalogue busy";
           }
           return "";
       }()),
       m_reason(reason), m_position(position)
-{
-}
+{}
 
 namespace {
 
@@ -344,8 +348,7 @@ void recoverIfAbandoned(const std::string &fileName)
     }
 }
 
-std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next,
-                          const RecordForm &form)
+std::size_t appendRecords(const std::string &fileName, const std::function<bool(Unit &)> &next, const RecordForm &form)
 {
     RecordBatch records(form);
     for (Unit unit; next(unit);)

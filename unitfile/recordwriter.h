@@ -14,11 +14,11 @@ namespace unitfile {
 class SaveRefused : public Error {
 public:
     enum class Reason {
-        RecordNotInFile,  // the record to replace is not (or no longer) in the file
-        RecordChanged,    // the record to replace no longer holds what was loaded
-        HiddenByCtrlZ,    // a Ctrl-Z early in the file would hide an appended record
-        LineEndInValue,   // a value holds a CR, which would split it into two lines
-        Busy,             // another writer kept the catalogue locked
+        RecordNotInFile, // the record to replace is not (or no longer) in the file
+        RecordChanged,   // the record to replace no longer holds what was loaded
+        HiddenByCtrlZ,   // a Ctrl-Z early in the file would hide an appended record
+        LineEndInValue,  // a value holds a CR, which would split it into two lines
+        Busy,            // another writer kept the catalogue locked
     };
     SaveRefused(Reason reason, int position = 0);
     Reason reason() const { return m_reason; }

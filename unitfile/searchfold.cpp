@@ -20,10 +20,10 @@ char16_t foldedChar(char16_t c)
     if (c <= 0xFF) {
         // 0xC0..0xFF: the letter each decomposes to, '\0' for none.
         static constexpr char16_t kBase[64] = {
-            u'a', u'a', u'a', u'a', u'a', u'a', 0, u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
-            0, u'n', u'o', u'o', u'o', u'o', u'o', 0, 0, u'u', u'u', u'u', u'u', u'y', 0, 0,
-            u'a', u'a', u'a', u'a', u'a', u'a', 0, u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
-            0, u'n', u'o', u'o', u'o', u'o', u'o', 0, 0, u'u', u'u', u'u', u'u', u'y', 0, u'y',
+            u'a', u'a', u'a', u'a', u'a', u'a', 0,    u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+            0,    u'n', u'o', u'o', u'o', u'o', u'o', 0,    0,    u'u', u'u', u'u', u'u', u'y', 0,    0,
+            u'a', u'a', u'a', u'a', u'a', u'a', 0,    u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+            0,    u'n', u'o', u'o', u'o', u'o', u'o', 0,    0,    u'u', u'u', u'u', u'u', u'y', 0,    u'y',
         };
         if (const char16_t base = kBase[c - 0xC0])
             return base;
@@ -33,12 +33,22 @@ char16_t foldedChar(char16_t c)
         return c;
     }
     switch (c) {
-    case 0x0160: case 0x0161: return u's'; // Š š
-    case 0x017D: case 0x017E: return u'z'; // Ž ž
-    case 0x0178: return u'y';              // Ÿ
-    case 0x0152: return 0x0153;            // Œ
-    case 0x2018: case 0x2019: case 0x02BC: return u'\''; // typographic apostrophes: "l’area" as "l'area"
-    default: return c;
+    case 0x0160:
+    case 0x0161:
+        return u's'; // Š š
+    case 0x017D:
+    case 0x017E:
+        return u'z'; // Ž ž
+    case 0x0178:
+        return u'y'; // Ÿ
+    case 0x0152:
+        return 0x0153; // Œ
+    case 0x2018:
+    case 0x2019:
+    case 0x02BC:
+        return u'\''; // typographic apostrophes: "l’area" as "l'area"
+    default:
+        return c;
     }
 }
 

@@ -39,7 +39,8 @@ const char *findWord(const char *begin, const char *end, std::string_view word, 
     for (; limit - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + a));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + b));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, as), _mm_cmpeq_epi8(y, bs))));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, as), _mm_cmpeq_epi8(y, bs))));
         while (mask) {
             const auto bit = static_cast<unsigned>(std::countr_zero(mask));
             if (std::memcmp(p + bit, word.data(), n) == 0)

@@ -24,7 +24,8 @@ void readTitles(LineReader &reader, const TitleVisitor &visit, std::vector<long 
 void readTitles(LineReader &reader, std::vector<std::string> &titles)
 {
     std::vector<long long> markers;
-    readTitles(reader, [&titles](std::string_view title) { titles.emplace_back(title); }, markers);
+    readTitles(
+        reader, [&titles](std::string_view title) { titles.emplace_back(title); }, markers);
 }
 
 void readTitles(const std::string &fileName, std::vector<std::string> &titles)

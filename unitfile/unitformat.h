@@ -8,7 +8,7 @@ namespace unitfile {
 inline constexpr char kMarker = '\xE7';     // a line of this byte opens a record
 inline constexpr char kTerminator = '\xA7'; // a line of this byte closes it
 inline constexpr int kFieldCount = 43;      // field lines after the marker
-inline constexpr char kCtrlZ = '\x1A';       // ends the readable content of a file
+inline constexpr char kCtrlZ = '\x1A';      // ends the readable content of a file
 // An append cuts the file at a Ctrl-Z among its last bytes, as editors of the
 // catalogue's home platform leave one there.
 inline constexpr std::size_t kCtrlZWindow = 128;

@@ -60,19 +60,25 @@ std::string narrow(const std::wstring &wide)
 int codeFromError(unsigned long error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return kFileNotFound;
+    case ERROR_FILE_NOT_FOUND:
+        return kFileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY: return kInvalidFilename;
-    case ERROR_TOO_MANY_OPEN_FILES: return kTooManyOpenFiles;
+    case ERROR_DIRECTORY:
+        return kInvalidFilename;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return kTooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return kWriteProtected;
+    case ERROR_WRITE_PROTECT:
+        return kWriteProtected;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: return kDiskFull;
-    default: return static_cast<int>(error);
+    case ERROR_FILE_TOO_LARGE:
+        return kDiskFull;
+    default:
+        return static_cast<int>(error);
     }
 }
 
@@ -90,7 +96,8 @@ std::FILE *open(const std::string &path, Access access, long long *size)
 {
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const DWORD disposition = access == Access::CreateNew ? CREATE_NEW : OPEN_EXISTING;
-    HANDLE h = CreateFileW(widen(path).c_str(), rights, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(widen(path).c_str(), rights, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw IoError(codeForOpenFailure(path, GetLastError()));
     // Only a regular file is a catalogue: a device or pipe of that name
@@ -103,7 +110,8 @@ std::FILE *open(const std::string &path, Access access, long long *size)
     }
     if (size)
         *size = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), access == Access::Read ? _O_RDONLY | _O_BINARY : _O_RDWR | _O_BINARY);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
+                                   access == Access::Read ? _O_RDONLY | _O_BINARY : _O_RDWR | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
         throw IoError(kTooManyOpenFiles);
@@ -200,8 +208,8 @@ void replaceOnce(const std::wstring &source, const std::wstring &target)
     // A name no other replace uses at the same time, in this process or
     // another: an old file set aside keeps its name while readers hold it.
     static std::atomic<unsigned> replaces{0};
-    const std::wstring aside = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                               std::to_wstring(++replaces) + L".old";
+    const std::wstring aside =
+        target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++replaces) + L".old";
     if (!MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
         throw IoError(codeFromError(refused));
     if (!MoveFileExW(source.c_str(), target.c_str(), kReplace)) {

@@ -5,8 +5,7 @@
 #include <QShortcut>
 
 Accelerators::Accelerators(QWidget *window) : QObject(window), m_window(window)
-{
-}
+{}
 
 void Accelerators::add(SpeedButton *button)
 {

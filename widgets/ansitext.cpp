@@ -17,6 +17,6 @@ QString fromAnsi(std::string_view bytes)
 
 std::string toAnsi(const QString &text)
 {
-    return cp1252::encode(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())));
+    return cp1252::encode(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())));
 }

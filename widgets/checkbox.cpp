@@ -5,8 +5,8 @@
 
 #include <QEvent>
 
-CheckBox::CheckBox(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-                   int tabIndex, Caption side)
+CheckBox::CheckBox(QWidget *parent, const char *name, QRect geometry, const QString &caption, int tabIndex,
+                   Caption side)
     : QCheckBox(caption, parent)
 {
     controlplacement::place(this, name, geometry);

@@ -16,8 +16,7 @@ class ComboBox : public QComboBox {
 public:
     enum class Order { AsAdded, Sorted };
 
-    ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex,
-             Order order = Order::AsAdded);
+    ComboBox(QWidget *parent, const char *name, QRect geometry, int tabIndex, Order order = Order::AsAdded);
 
     // The whole text, also where only its start is shown.
     QString text() const;

@@ -18,8 +18,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 } // namespace
 
 ComboBoxAccessible::ComboBoxAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::ComboBox)
-{
-}
+{}
 
 ComboBox *ComboBoxAccessible::comboBox() const
 {

@@ -61,8 +61,7 @@ void show(Kind kind, const QString &text)
     }();
     (void)accessible;
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                    QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    QCoreApplication::applicationName(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 } // namespace

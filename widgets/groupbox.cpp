@@ -2,8 +2,7 @@
 
 #include "controlplacement.h"
 
-GroupBox::GroupBox(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-                   int tabIndex)
+GroupBox::GroupBox(QWidget *parent, const char *name, QRect geometry, const QString &caption, int tabIndex)
     : QGroupBox(caption, parent)
 {
     controlplacement::place(this, name, geometry);

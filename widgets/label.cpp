@@ -2,8 +2,7 @@
 
 #include "controlplacement.h"
 
-Label::Label(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-             QWidget *describes)
+Label::Label(QWidget *parent, const char *name, QRect geometry, const QString &caption, QWidget *describes)
     : QLabel(caption, parent)
 {
     controlplacement::place(this, name, geometry);

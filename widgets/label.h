@@ -7,6 +7,5 @@
 class Label : public QLabel {
     Q_OBJECT
 public:
-    Label(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-          QWidget *describes = nullptr);
+    Label(QWidget *parent, const char *name, QRect geometry, const QString &caption, QWidget *describes = nullptr);
 };

@@ -28,8 +28,8 @@ private:
     void changed(const QString &shown);
 
     QLineEdit *m_box;
-    QString m_whole;            // null while the box shows the whole value
-    QString m_shown;            // the box's text that the rest follows
+    QString m_whole; // null while the box shows the whole value
+    QString m_shown; // the box's text that the rest follows
     qsizetype m_restFrom = 0;
     bool m_edited = false;      // the shown start was edited, the rest kept
     bool m_restLeftOut = false; // an edit reached the end of the shown text

@@ -11,8 +11,7 @@ constexpr QChar kUnfilled = u' ';
 constexpr QChar kShownUnfilled = u'_';
 } // namespace
 
-MaskEdit::MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabIndex, int positions,
-                   bool readOnly)
+MaskEdit::MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabIndex, int positions, bool readOnly)
     : QLineEdit(parent), m_positions(positions), m_value(positions, kUnfilled)
 {
     TextBoxAccessible::install();

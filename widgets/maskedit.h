@@ -9,8 +9,7 @@
 class MaskEdit : public QLineEdit {
     Q_OBJECT
 public:
-    MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabIndex, int positions,
-             bool readOnly = false);
+    MaskEdit(QWidget *parent, const char *name, QRect geometry, int tabIndex, int positions, bool readOnly = false);
 
     // The positions' characters, an unfilled one as a space. (QLineEdit's
     // text() shows it as "_".)

@@ -55,8 +55,7 @@ const WholeLine *wholeLineOf(const QTextBlock &block)
 }
 } // namespace
 
-Memo::Memo(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly)
-    : QPlainTextEdit(parent)
+Memo::Memo(QWidget *parent, const char *name, QRect geometry, int tabIndex, bool readOnly) : QPlainTextEdit(parent)
 {
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);

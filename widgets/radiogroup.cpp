@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QRadioButton>
 
-RadioGroup::RadioGroup(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-                       int tabIndex, const QStringList &options, int columns, int initial)
+RadioGroup::RadioGroup(QWidget *parent, const char *name, QRect geometry, const QString &caption, int tabIndex,
+                       const QStringList &options, int columns, int initial)
     : QGroupBox(caption, parent), m_columns(qMax(1, columns))
 {
     for (qsizetype i = 0; i < options.size(); ++i) {
@@ -90,8 +90,8 @@ void RadioGroup::arrange()
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
-        m_buttons.at(i)->setGeometry(left + column * columnWidth, top + extra / 2 + row * rowHeight,
-                                     columnWidth - 2, rowHeight);
+        m_buttons.at(i)->setGeometry(left + column * columnWidth, top + extra / 2 + row * rowHeight, columnWidth - 2,
+                                     rowHeight);
         fitCaption(m_buttons.at(i));
     }
 }

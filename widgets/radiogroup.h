@@ -12,8 +12,8 @@ class QRadioButton;
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    RadioGroup(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-               int tabIndex, const QStringList &options, int columns, int initial);
+    RadioGroup(QWidget *parent, const char *name, QRect geometry, const QString &caption, int tabIndex,
+               const QStringList &options, int columns, int initial);
 
     int itemIndex() const;
     // An index below -1 chooses none; one at or past the number of options

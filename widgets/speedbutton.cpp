@@ -64,7 +64,8 @@ private:
         const QChar letter = button()->accelerator();
         if (letter.isNull())
             return {};
-        return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode()))).toString(QKeySequence::PortableText);
+        return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())))
+            .toString(QKeySequence::PortableText);
     }
 };
 
@@ -77,8 +78,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 
 } // namespace
 
-SpeedButton::SpeedButton(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-                         const char *picture)
+SpeedButton::SpeedButton(QWidget *parent, const char *name, QRect geometry, const QString &caption, const char *picture)
     : QToolButton(parent), m_caption(caption)
 {
     static const bool accessible = [] {

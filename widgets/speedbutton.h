@@ -11,8 +11,7 @@ class SpeedButton : public QToolButton {
 public:
     // picture names a pair of pictures, ":/pictures/<name>.xpm" and
     // ":/pictures/<name>_disabled.xpm".
-    SpeedButton(QWidget *parent, const char *name, QRect geometry, const QString &caption,
-                const char *picture);
+    SpeedButton(QWidget *parent, const char *name, QRect geometry, const QString &caption, const char *picture);
 
     // The accelerator letter, upper case, or a null QChar when there is none.
     QChar accelerator() const;

@@ -19,8 +19,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 } // namespace
 
 TextBoxAccessible::TextBoxAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::EditableText)
-{
-}
+{}
 
 QLineEdit *TextBoxAccessible::lineEdit() const
 {
@@ -113,8 +112,8 @@ QString TextBoxAccessible::text(int startOffset, int endOffset) const
 {
     const QString all = content();
     startOffset = qBound(0, startOffset, static_cast<int>(all.size()));
-    endOffset = qBound(startOffset, endOffset < 0 ? static_cast<int>(all.size()) : endOffset,
-                       static_cast<int>(all.size()));
+    endOffset =
+        qBound(startOffset, endOffset < 0 ? static_cast<int>(all.size()) : endOffset, static_cast<int>(all.size()));
     return all.mid(startOffset, endOffset - startOffset);
 }
 

@@ -6,7 +6,7 @@ QFont designFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setFamilies(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
+                                 QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

@@ -164,7 +164,8 @@ void attach(QWidget *window)
         if (w->isWindow() || !controlplacement::isPlaced(w))
             continue;
         const auto *button = qobject_cast<QAbstractButton *>(w);
-        design.controls.push_back({w, w->geometry(), button && !button->icon().isNull() ? button->iconSize() : QSize()});
+        design.controls.push_back(
+            {w, w->geometry(), button && !button->icon().isNull() ? button->iconSize() : QSize()});
     }
     auto &all = designs();
     all.erase(std::remove_if(all.begin(), all.end(), [](const Design &d) { return d.window.isNull(); }), all.end());

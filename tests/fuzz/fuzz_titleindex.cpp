@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<std::string> visited;
     std::vector<long long> offsets;
     unitfile::LineReader indexReader(from(input), chunk);
-    unitfile::readTitles(indexReader, [&](std::string_view title) { visited.emplace_back(title); }, offsets);
+    unitfile::readTitles(
+        indexReader, [&](std::string_view title) { visited.emplace_back(title); }, offsets);
     if (visited != titles || !std::is_sorted(offsets.begin(), offsets.end()))
         std::abort();
     for (std::size_t k = 0; k <= offsets.size(); ++k) {

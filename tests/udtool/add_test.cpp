@@ -22,7 +22,10 @@ struct RefusalCase {
     const char *said;
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -46,14 +49,15 @@ TEST_P(Refusal, LeavesTheCatalogueUntouched)
     EXPECT_EQ(readFile("invio.dat"), catalogue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, Refusal,
-    ::testing::Values(
-        RefusalCase{"damaged_json", "{\"campi\": ", "il JSON non è valido"},
-        RefusalCase{"unknown_field", "{\"campi\": {\"Colore\": \"rosso\"}}", "campo sconosciuto «Colore»"},
-        RefusalCase{"missing_field", "{\"campi\": {\"titolo\": \"x\"}}", "manca il campo «codice_scuola»"},
-        RefusalCase{"unknown_entry", "[@, {\"extra\": 1}]", "voce sconosciuta «extra»"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Units, Refusal,
+                         ::testing::Values(RefusalCase{"damaged_json", "{\"campi\": ", "il JSON non è valido"},
+                                           RefusalCase{"unknown_field", "{\"campi\": {\"Colore\": \"rosso\"}}",
+                                                       "campo sconosciuto «Colore»"},
+                                           RefusalCase{"missing_field", "{\"campi\": {\"titolo\": \"x\"}}",
+                                                       "manca il campo «codice_scuola»"},
+                                           RefusalCase{"unknown_entry", "[@, {\"extra\": 1}]",
+                                                       "voce sconosciuta «extra»"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Refusal, ValuesTheCatalogueCannotHold)
 {
@@ -100,8 +104,8 @@ TEST(Refusal, ASaveTheCatalogueRefusesEndsWithTwoAndSaysWhy)
     } cases[] = {
         {"Ctrl-Z at the first byte", "\x1A" + catalogue, "add unit.json",
          "Il file invio.dat contiene un segno di fine file (Ctrl+Z) prima della sua fine"},
-        {"Ctrl-Z between records", catalogue.substr(0, second) + "\x1A\r\n" + catalogue.substr(second),
-         "add unit.json", "Il file invio.dat contiene un segno di fine file (Ctrl+Z) prima della sua fine"},
+        {"Ctrl-Z between records", catalogue.substr(0, second) + "\x1A\r\n" + catalogue.substr(second), "add unit.json",
+         "Il file invio.dat contiene un segno di fine file (Ctrl+Z) prima della sua fine"},
         {"a unit that is not there", catalogue, "replace 7 unit.json",
          "L'unità da sostituire non si trova più nel file invio.dat"},
     };
@@ -198,7 +202,8 @@ TEST(Add, ALargeExportComesBackWholeInAnyLayout)
         writeFile("invio.dat", "");
         EXPECT_EQ(run("add units.json").status, 2);
         const std::string said = readFile("udtool.err");
-        EXPECT_NE(said.find("unità " + std::to_string(bad) + " (riga " + std::to_string(line) + ", "), std::string::npos)
+        EXPECT_NE(said.find("unità " + std::to_string(bad) + " (riga " + std::to_string(line) + ", "),
+                  std::string::npos)
             << said;
         EXPECT_NE(said.find("«classe» ha un valore del tipo sbagliato"), std::string::npos) << said;
         EXPECT_EQ(readFile("invio.dat"), "");
@@ -301,8 +306,8 @@ TEST(Add, MessagesPlaceFaultsInTheFileWhateverWhiteSpaceComesBefore)
     // A unit the catalogue cannot take, after runs in and around the one before.
     writeFile("units.json", second);
     EXPECT_EQ(run("add units.json").status, 2);
-    EXPECT_EQ(readFile("udtool.err"), "udtool: units.json: unità 2 (" + placeOf(second, third) +
-                                          "): ogni unità deve essere un oggetto JSON\n");
+    EXPECT_EQ(readFile("udtool.err"),
+              "udtool: units.json: unità 2 (" + placeOf(second, third) + "): ogni unità deve essere un oggetto JSON\n");
     EXPECT_EQ(readFile("invio.dat"), catalogue);
     // And a units file with runs everywhere white space may be is taken.
     std::string spread = run1 + "[" + run2;
@@ -403,9 +408,9 @@ TEST(Add, WhatFollowsTheUnitsIsReadInLittleMemory)
     const Case cases[] = {
         {"cat units.json; " + spaces, ""},
         {lineEnds + "; cat units.json", ""},
-        {"cat units.json; " + spaces + "; printf x",
-         "riga " + std::to_string(next) + ", colonna " + std::to_string(kInputs + 1) +
-             ": altro testo dopo la fine del JSON"},
+        {"cat units.json; " + spaces + "; printf x", "riga " + std::to_string(next) + ", colonna " +
+                                                         std::to_string(kInputs + 1) +
+                                                         ": altro testo dopo la fine del JSON"},
         {"cat units.json; " + lineEnds + "; printf '  x'",
          "riga " + std::to_string(next + kInputs) + ", colonna 3: altro testo dopo la fine del JSON"},
         {"cat units.json; printf ' \\n'; cat /dev/zero",
@@ -431,10 +436,8 @@ TEST(Add, TextThatIsNotStrictUtf8IsRefusedWhereItStarts)
     const std::string catalogue = seed("two-records.dat");
     writeFile("invio.dat", catalogue);
     const std::pair<const char *, std::string> cases[] = {
-        {"overlong NUL", "\xC0\x80"},
-        {"overlong e-grave", "\xE0\x83\xA8"},
-        {"surrogate", "\xED\xA0\x80"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80"},
+        {"overlong NUL", "\xC0\x80"},  {"overlong e-grave", "\xE0\x83\xA8"},
+        {"surrogate", "\xED\xA0\x80"}, {"past U+10FFFF", "\xF4\x90\x80\x80"},
         {"cut short", "\xE2\x82"},
     };
     for (const auto &[name, bad] : cases) {

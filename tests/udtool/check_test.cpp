@@ -12,7 +12,10 @@ struct CheckCase {
     const char *reported;
 };
 
-void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.fixture; }
+void PrintTo(const CheckCase &c, std::ostream *os)
+{
+    *os << c.fixture;
+}
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
 

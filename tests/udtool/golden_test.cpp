@@ -16,11 +16,14 @@ struct GoldenCase {
     const char *name;
     const char *catalogue; // copied to invio.dat, so that messages name no folder
     const char *arguments;
-    const char *golden;    // under tests/data/golden
+    const char *golden; // under tests/data/golden
     int status;
 };
 
-void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const GoldenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 

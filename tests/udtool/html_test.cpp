@@ -55,10 +55,11 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
         GTEST_SKIP() << "chromium is not installed";
     const std::string flags = " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
                               " --disable-background-networking --disable-component-update --disable-sync"
-                              " --user-data-dir=" + (dir.path() / "profile").string() + " --dump-dom ";
+                              " --user-data-dir=" +
+                              (dir.path() / "profile").string() + " --dump-dom ";
     const auto dom = [&](const std::string &query) {
-        const std::string command = std::string(browser) + flags + "'file://" + (dir.path() / "web/index.html").string() +
-                                    query + "' 2>/dev/null";
+        const std::string command = std::string(browser) + flags + "'file://" +
+                                    (dir.path() / "web/index.html").string() + query + "' 2>/dev/null";
         std::string out;
         FILE *pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer;
@@ -98,11 +99,13 @@ TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
     std::string word;
     for (int i = 0; i < 8; ++i)
         word += "precipitevolissimevolmente";
-    writeFile("grande.dat", catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word}) +
-                                recordBytes(sampleFields("Virgolette \"doppie\", \\ e </script><b>grassetto</b>"), {"n"}));
+    writeFile("grande.dat",
+              catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word}) +
+                  recordBytes(sampleFields("Virgolette \"doppie\", \\ e </script><b>grassetto</b>"), {"n"}));
     ASSERT_EQ(run("html --out grande grande.dat").status, 0) << readFile("udtool.err");
 
-    const std::string command = "node '" + (scripts / "catalogue-test.mjs").string() + "' /usr/bin/chromium esempio grande 2>&1";
+    const std::string command =
+        "node '" + (scripts / "catalogue-test.mjs").string() + "' /usr/bin/chromium esempio grande 2>&1";
     std::string said;
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -128,7 +131,8 @@ TEST(Html, NeverWritesIntoAFolderItDidNotMake)
     EXPECT_NE(readFile("udtool.err").find("web: la cartella non è vuota e non è un catalogo web fatto da udtool html"),
               std::string::npos)
         << readFile("udtool.err");
-    EXPECT_EQ(filesUnder("web"), (std::map<std::string, std::string>{{"index.html", "la mia pagina"}, {"note.txt", "appunti"}}));
+    EXPECT_EQ(filesUnder("web"),
+              (std::map<std::string, std::string>{{"index.html", "la mia pagina"}, {"note.txt", "appunti"}}));
     EXPECT_EQ(entriesOf("."), before);
 
     writeFile("file", "x");
@@ -239,7 +243,10 @@ struct KeptCase {
     const char *said;
 };
 
-void PrintTo(const KeptCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeptCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HtmlKeeps : public ::testing::TestWithParam<KeptCase> {};
 
@@ -327,10 +334,10 @@ TEST(Html, ARunRemovesWhatKilledRunsLeftAndNothingElse)
     folder(".web.udtool-13579bdf", {{".udtool-html", marker}, {"index.html", "<!DOC"}, {"note.txt", "appunti"}});
 
     ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
-    EXPECT_EQ(entriesOf("."), (std::vector<std::string>{".altro.udtool-0123abcd", ".web.udtool-01234567",
-                                                        ".web.udtool-0123abcde", ".web.udtool-13579bdf",
-                                                        ".web.udtool-76543210", ".web.udtool-ABCDEF01", "invio.dat",
-                                                        "udtool.err", "web", "web.udtool-0123abcd"}));
+    EXPECT_EQ(entriesOf("."),
+              (std::vector<std::string>{".altro.udtool-0123abcd", ".web.udtool-01234567", ".web.udtool-0123abcde",
+                                        ".web.udtool-13579bdf", ".web.udtool-76543210", ".web.udtool-ABCDEF01",
+                                        "invio.dat", "udtool.err", "web", "web.udtool-0123abcd"}));
     EXPECT_EQ(filesUnder(".web.udtool-01234567"), note);
     EXPECT_EQ(readFile(".web.udtool-76543210"), "un file");
     EXPECT_EQ(filesUnder(".web.udtool-13579bdf"),

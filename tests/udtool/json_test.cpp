@@ -22,7 +22,8 @@ namespace {
 // more than is checked here.
 class Schema {
 public:
-    Schema() : m_root(nlohmann::json::parse(readFile((fs::path(EXAMPLES_DIR) / "../docs/unit.schema.json").string()))) {}
+    Schema() : m_root(nlohmann::json::parse(readFile((fs::path(EXAMPLES_DIR) / "../docs/unit.schema.json").string())))
+    {}
 
     // The first reason the document does not match, or "" when it does.
     std::string check(const nlohmann::json &document) const { return match(m_root, document, "$"); }
@@ -31,24 +32,32 @@ public:
 private:
     static std::size_t characters(const std::string &utf8)
     {
-        return static_cast<std::size_t>(
-            std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        return static_cast<std::size_t>(std::count_if(
+            utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     }
 
     static bool isInteger(const nlohmann::json &v)
     {
-        return v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())));
+        return v.is_number_integer() ||
+               (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())));
     }
 
     static bool ofType(const std::string &type, const nlohmann::json &v)
     {
-        if (type == "object") return v.is_object();
-        if (type == "array") return v.is_array();
-        if (type == "string") return v.is_string();
-        if (type == "boolean") return v.is_boolean();
-        if (type == "integer") return v.is_number() && isInteger(v);
-        if (type == "number") return v.is_number();
-        if (type == "null") return v.is_null();
+        if (type == "object")
+            return v.is_object();
+        if (type == "array")
+            return v.is_array();
+        if (type == "string")
+            return v.is_string();
+        if (type == "boolean")
+            return v.is_boolean();
+        if (type == "integer")
+            return v.is_number() && isInteger(v);
+        if (type == "number")
+            return v.is_number();
+        if (type == "null")
+            return v.is_null();
         throw std::runtime_error("unknown type " + type);
     }
 
@@ -59,9 +68,12 @@ private:
 
     std::string match(const nlohmann::json &schema, const nlohmann::json &v, const std::string &at) const
     {
-        static const std::set<std::string> known = {
-            "$schema", "title", "description", "$defs", "$ref", "type", "properties", "required",
-            "additionalProperties", "items", "anyOf", "not", "const", "minimum", "maximum", "maxLength", "pattern"};
+        static const std::set<std::string> known = {"$schema",    "title",    "description",
+                                                    "$defs",      "$ref",     "type",
+                                                    "properties", "required", "additionalProperties",
+                                                    "items",      "anyOf",    "not",
+                                                    "const",      "minimum",  "maximum",
+                                                    "maxLength",  "pattern"};
         for (const auto &item : schema.items()) {
             if (!known.count(item.key()))
                 throw std::runtime_error("schema keyword not checked here: " + item.key());
@@ -87,7 +99,8 @@ private:
             const std::string text = v;
             if (schema.contains("maxLength") && characters(text) > schema["maxLength"].get<std::size_t>())
                 return at + ": too long";
-            if (schema.contains("pattern") && !std::regex_search(text, std::regex(schema["pattern"].get<std::string>())))
+            if (schema.contains("pattern") &&
+                !std::regex_search(text, std::regex(schema["pattern"].get<std::string>())))
                 return at + ": does not match " + schema["pattern"].get<std::string>();
         }
         if (v.is_object()) {
@@ -98,7 +111,8 @@ private:
             for (const auto &member : v.items()) {
                 const std::string where = at + "." + member.key();
                 if (schema.contains("properties") && schema["properties"].contains(member.key())) {
-                    if (std::string why = match(schema["properties"][member.key()], member.value(), where); !why.empty())
+                    if (std::string why = match(schema["properties"][member.key()], member.value(), where);
+                        !why.empty())
                         return why;
                 } else if (schema.contains("additionalProperties")) {
                     const auto &extra = schema["additionalProperties"];
@@ -142,15 +156,15 @@ private:
 std::string oddButReadableCatalogue()
 {
     std::vector<std::string> first = sampleFields("");
-    first[26] = "8";             // processore: past the last option, read as the last
-    first[22] = " 1";            // autoprodotto: a number, written otherwise
-    first[24] = "$1";            // lingua: hexadecimal
-    first[30] = "x";             // scheda_audio: neither T nor F
-    first[31] = "";              // stampante: empty
-    first[4] = "Anna\nBianchi";  // compilatore: an LF without CR
-    first[18] = "1234";          // giorni_totali: more than its 3 positions
+    first[26] = "8";            // processore: past the last option, read as the last
+    first[22] = " 1";           // autoprodotto: a number, written otherwise
+    first[24] = "$1";           // lingua: hexadecimal
+    first[30] = "x";            // scheda_audio: neither T nor F
+    first[31] = "";             // stampante: empty
+    first[4] = "Anna\nBianchi"; // compilatore: an LF without CR
+    first[18] = "1234";         // giorni_totali: more than its 3 positions
     std::vector<std::string> second = sampleFields("   ");
-    second[28] = "-1";           // categoria: none chosen, as Save writes it
+    second[28] = "-1"; // categoria: none chosen, as Save writes it
     second[29] = "+2";
     return recordBytes(first, {"riga con\nun LF", " \xA7 ", "", "testo"}) + recordBytes(second, {});
 }
@@ -166,14 +180,49 @@ TEST(Json, FieldsGoByKeysAPersonCanType)
     for (const auto &field : units[0]["campi"].items())
         keys.push_back(field.key());
     std::sort(keys.begin(), keys.end());
-    const std::vector<std::string> expected = {
-        "abilita", "anno_edizione", "anno_scolastico", "area", "autoprodotto", "autore", "categoria", "cinepresa",
-        "classe", "codice_scuola", "compilatore", "costo", "data_compilazione", "dispositivi_motori", "distributore",
-        "fotocamera", "giornaliera_minuti", "giornaliera_minuti_ripetuti", "giornaliera_ore", "giorni_totali",
-        "indirizzo", "lavoro", "lingua", "memoria_ram", "microfono", "modalita", "nome_prodotto", "ore_totali",
-        "processore", "scheda_audio", "settimanale_ore", "sintesi_vocale", "sistema_operativo", "spazio", "stampante",
-        "strumenti", "superiore_minuti", "superiore_ore", "supporto", "tavoletta_grafica", "tavoletta_tattile",
-        "tipologia_handicap", "titolo"};
+    const std::vector<std::string> expected = {"abilita",
+                                               "anno_edizione",
+                                               "anno_scolastico",
+                                               "area",
+                                               "autoprodotto",
+                                               "autore",
+                                               "categoria",
+                                               "cinepresa",
+                                               "classe",
+                                               "codice_scuola",
+                                               "compilatore",
+                                               "costo",
+                                               "data_compilazione",
+                                               "dispositivi_motori",
+                                               "distributore",
+                                               "fotocamera",
+                                               "giornaliera_minuti",
+                                               "giornaliera_minuti_ripetuti",
+                                               "giornaliera_ore",
+                                               "giorni_totali",
+                                               "indirizzo",
+                                               "lavoro",
+                                               "lingua",
+                                               "memoria_ram",
+                                               "microfono",
+                                               "modalita",
+                                               "nome_prodotto",
+                                               "ore_totali",
+                                               "processore",
+                                               "scheda_audio",
+                                               "settimanale_ore",
+                                               "sintesi_vocale",
+                                               "sistema_operativo",
+                                               "spazio",
+                                               "stampante",
+                                               "strumenti",
+                                               "superiore_minuti",
+                                               "superiore_ore",
+                                               "supporto",
+                                               "tavoletta_grafica",
+                                               "tavoletta_tattile",
+                                               "tipologia_handicap",
+                                               "titolo"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(units[0]["opzioni"]["sistema_operativo"], "WIN 95/98");
 }
@@ -263,11 +312,12 @@ TEST(ExportAndAdd, LinesSaveWouldNotWriteComeBackKeptAsStored)
     for (const char *flags : {"", "--bom "}) {
         const ToolRun exported = run(std::string("export --format json ") + flags + "source.dat");
         ASSERT_EQ(exported.status, 0);
-        for (const char *kept : {"\"titolo\": {\"come_salvato\": \"\"}", "\"processore\": {\"come_salvato\": \"8\"}",
-                                 "\"lingua\": {\"come_salvato\": \"$1\"}", "\"scheda_audio\": {\"come_salvato\": \"x\"}",
-                                 "\"compilatore\": {\"come_salvato\": \"Anna\\nBianchi\"}",
-                                 "\"giorni_totali\": {\"come_salvato\": \"1234\"}", "{\"come_salvato\": \"riga con\\nun LF\"}",
-                                 "{\"come_salvato\": \" § \"}", "\"categoria\": -1", "\"supporto\": {\"come_salvato\": \"+2\"}"})
+        for (const char *kept :
+             {"\"titolo\": {\"come_salvato\": \"\"}", "\"processore\": {\"come_salvato\": \"8\"}",
+              "\"lingua\": {\"come_salvato\": \"$1\"}", "\"scheda_audio\": {\"come_salvato\": \"x\"}",
+              "\"compilatore\": {\"come_salvato\": \"Anna\\nBianchi\"}",
+              "\"giorni_totali\": {\"come_salvato\": \"1234\"}", "{\"come_salvato\": \"riga con\\nun LF\"}",
+              "{\"come_salvato\": \" § \"}", "\"categoria\": -1", "\"supporto\": {\"come_salvato\": \"+2\"}"})
             EXPECT_NE(exported.out.find(kept), std::string::npos) << kept;
         writeFile("units.json", exported.out);
         writeFile("invio.dat", "");
@@ -278,12 +328,15 @@ TEST(ExportAndAdd, LinesSaveWouldNotWriteComeBackKeptAsStored)
 
 struct StrictCase {
     const char *name;
-    const char *key;   // the member whose value is changed ("" for the whole unit)
+    const char *key; // the member whose value is changed ("" for the whole unit)
     const char *value;
     const char *said;
 };
 
-void PrintTo(const StrictCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StrictCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Strict : public ::testing::TestWithParam<StrictCase> {};
 
@@ -306,8 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
     Values, Strict,
     ::testing::Values(
         StrictCase{"option_as_text", "lingua", "\"abc\"", "il campo «lingua» ha un valore del tipo sbagliato"},
-        StrictCase{"option_number_as_text", "processore", "\"99\"", "il campo «processore» ha un valore del tipo sbagliato"},
-        StrictCase{"negative_option_as_text", "processore", "\"-5\"", "il campo «processore» ha un valore del tipo sbagliato"},
+        StrictCase{"option_number_as_text", "processore", "\"99\"",
+                   "il campo «processore» ha un valore del tipo sbagliato"},
+        StrictCase{"negative_option_as_text", "processore", "\"-5\"",
+                   "il campo «processore» ha un valore del tipo sbagliato"},
         StrictCase{"option_past_64_bits", "processore", "18446744073709551615",
                    "il campo «processore» vale 18446744073709551615, fuori dalle scelte (da -1 a 2)"},
         StrictCase{"option_below_none", "lingua", "-2", "il campo «lingua» vale -2, fuori dalle scelte"},
@@ -324,10 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
         StrictCase{"kept_as_stored_not_text", "titolo", "{\"come_salvato\": 8}", "il campo «titolo» vuole un testo"},
         StrictCase{"kept_as_stored_with_more", "titolo", "{\"come_salvato\": \"x\", \"nota\": \"y\"}",
                    "ha la sola voce «come_salvato»"},
-        StrictCase{"narrative_with_lf", "narrazione", "[\"a\\nb\"]", "la riga 1 della «narrazione» contiene un ritorno a capo (LF)"},
+        StrictCase{"narrative_with_lf", "narrazione", "[\"a\\nb\"]",
+                   "la riga 1 della «narrazione» contiene un ritorno a capo (LF)"},
         StrictCase{"narrative_ends_the_unit", "narrazione", "[\"x\", {\"come_salvato\": \"\xC2\xA7\"}]",
                    "la riga 2 della «narrazione» è il solo carattere §"},
         StrictCase{"field_twice", "titolo", "\"Uno\", \"titolo\": \"Due\"", "il campo «titolo» compare due volte"},
-        StrictCase{"old_caption_as_key", "titolo", "\"Uno\", \"Titolo unità\": \"Due\"", "campo sconosciuto «Titolo unità»"},
+        StrictCase{"old_caption_as_key", "titolo", "\"Uno\", \"Titolo unità\": \"Due\"",
+                   "campo sconosciuto «Titolo unità»"},
         StrictCase{"text_after_the_json", "", "\n]", "altro testo dopo la fine del JSON)"}),
     [](const auto &info) { return std::string(info.param.name); });

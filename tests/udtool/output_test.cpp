@@ -19,7 +19,10 @@ struct OutputCase {
     const char *arguments;
 };
 
-void PrintTo(const OutputCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OutputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const OutputCase kOutputCases[] = {
     {"check", "check"},
@@ -41,12 +44,13 @@ TEST_P(Output, AWriteThatFailsIsAFailure)
     // A device that is always full, and a file on a disk that fills up
     // after 10 bytes: either way the output is cut, and the status says so.
     const std::string command = std::string(UDTOOL) + " " + GetParam().arguments;
-    for (const auto &[line, limit] : {std::pair{command + " >/dev/full", RLIM_INFINITY},
-                                      std::pair{command + " >out.txt", rlim_t{10}}}) {
+    for (const auto &[line, limit] :
+         {std::pair{command + " >/dev/full", RLIM_INFINITY}, std::pair{command + " >out.txt", rlim_t{10}}}) {
         const ToolRun r = runLimited(line, limit);
         EXPECT_EQ(r.status, 2) << line;
         EXPECT_NE(r.out.find("udtool: standard output: scrittura non riuscita: disco pieno"), std::string::npos)
-            << line << "\n" << r.out;
+            << line << "\n"
+            << r.out;
     }
 #endif
 }

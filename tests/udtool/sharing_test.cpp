@@ -38,7 +38,8 @@ TEST(Sharing, AddsAndReplacesAtOnceAllArrive)
     ScratchDir dir;
     writeFile("invio.dat", readFile((fs::path(EXAMPLES_DIR) / "invio.dat").string()));
     for (int i = 0; i < 12; ++i)
-        writeFile(std::string("u").append(std::to_string(i)).append(".json"), unitJsonTitled("Aggiunta " + std::to_string(i)));
+        writeFile(std::string("u").append(std::to_string(i)).append(".json"),
+                  unitJsonTitled("Aggiunta " + std::to_string(i)));
     writeFile("r.json", unitJsonTitled("Sostituita"));
     std::string script = "(";
     for (int i = 0; i < 12; ++i)

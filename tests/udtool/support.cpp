@@ -23,9 +23,15 @@ FILE *startCommand(const std::string &command)
     const std::u8string utf8(command.begin(), command.end());
     return _wpopen(fs::path(utf8).c_str(), L"rb");
 }
-int finishCommand(FILE *pipe) { return _pclose(pipe); }
+int finishCommand(FILE *pipe)
+{
+    return _pclose(pipe);
+}
 #else
-FILE *startCommand(const std::string &command) { return popen(command.c_str(), "r"); }
+FILE *startCommand(const std::string &command)
+{
+    return popen(command.c_str(), "r");
+}
 int finishCommand(FILE *pipe)
 {
     const int status = pclose(pipe);
@@ -140,4 +146,3 @@ std::vector<std::string> entriesOf(const fs::path &folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-

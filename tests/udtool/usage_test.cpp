@@ -67,7 +67,8 @@ TEST(Paths, ACatalogueInAFolderWithAnAccentedName)
 TEST(Messages, ACatalogueThatIsAFolderIsSaidToBeOne)
 {
     ScratchDir dir;
-    writeFile("unit.json", firstUnit(run("export --format json " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).out));
+    writeFile("unit.json",
+              firstUnit(run("export --format json " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).out));
     for (const char *name : {"invio.dat", "INVIO.DAT"}) {
         fs::create_directory(name);
         for (const char *call : {"add unit.json", "replace 0 unit.json", "check", "list", "export --format json"}) {
@@ -134,7 +135,8 @@ TEST(Messages, ARefusedSaveNamesWhatHappened)
 TEST(Messages, AReadOnlyDiskIsSaidToBeOne)
 {
     ScratchDir dir;
-    writeFile("unit.json", firstUnit(run("export --format json " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).out));
+    writeFile("unit.json",
+              firstUnit(run("export --format json " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).out));
     fs::create_directory("disco");
     const std::string inside = "mount -t tmpfs tmpfs disco && cp " + std::string(EXAMPLES_DIR) +
                                "/invio.dat disco/ && mount -o remount,ro disco && ";
@@ -142,10 +144,12 @@ TEST(Messages, AReadOnlyDiskIsSaidToBeOne)
         return "unshare --mount --map-root-user sh -c '" + inside + kTool + " " + call +
                "; echo \"status $?\"; md5sum < disco/invio.dat'";
     };
-    const ToolRun probe = runLimited("unshare --mount --map-root-user sh -c 'mount -t tmpfs tmpfs disco'", RLIM_INFINITY);
+    const ToolRun probe =
+        runLimited("unshare --mount --map-root-user sh -c 'mount -t tmpfs tmpfs disco'", RLIM_INFINITY);
     if (probe.status != 0)
         GTEST_SKIP() << "no mount namespace here: " << probe.out;
-    const std::string untouched = runLimited("md5sum < " + std::string(EXAMPLES_DIR) + "/invio.dat 1>&2", RLIM_INFINITY).out;
+    const std::string untouched =
+        runLimited("md5sum < " + std::string(EXAMPLES_DIR) + "/invio.dat 1>&2", RLIM_INFINITY).out;
     for (const char *call : {"add --file disco/invio.dat unit.json", "replace 1 --file disco/invio.dat unit.json"}) {
         SCOPED_TRACE(call);
         const ToolRun r = runLimited(script(call) + " 1>&2", RLIM_INFINITY);
