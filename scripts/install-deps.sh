@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
-    build-essential cmake make g++ \
+    build-essential cmake make g++ clang-format \
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev \
     libgtest-dev nlohmann-json3-dev libsimdjson-dev \
     fonts-liberation2 fonts-dejavu-core \
