@@ -14,6 +14,8 @@
 namespace udtool {
 namespace {
 
+struct Member;
+
 // A JSON value, its members kept in the order they are written.
 struct Json {
     enum class Kind { String, Integer, Boolean, Array, Object };
@@ -22,7 +24,14 @@ struct Json {
     long long number = 0;
     bool flag = false;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Member> members;
+};
+
+// A member of an object. A pair would need Json complete where Json itself
+// is being declared, which not every standard library accepts.
+struct Member {
+    std::string key;
+    Json value;
 };
 
 Json str(std::string text)
@@ -57,7 +66,7 @@ Json array(std::vector<Json> items)
     return j;
 }
 
-Json object(std::vector<std::pair<std::string, Json>> members)
+Json object(std::vector<Member> members)
 {
     Json j;
     j.members = std::move(members);
@@ -112,9 +121,9 @@ void write(std::string &out, const Json &j, std::size_t indent)
         out += "{\n";
         for (std::size_t i = 0; i < j.members.size(); ++i) {
             out += inner;
-            writeString(out, j.members[i].first);
+            writeString(out, j.members[i].key);
             out += ": ";
-            write(out, j.members[i].second, indent + 2);
+            write(out, j.members[i].value, indent + 2);
             out += i + 1 < j.members.size() ? ",\n" : "\n";
         }
         break;
@@ -145,7 +154,7 @@ Json fieldSchema(const unitfile::FieldSpec &f)
         plain = object({{"type", str("string")}, {"not", object({{"pattern", str(kLineBreaks)}})}});
         if (f.position == unitfile::kTitlePosition) {
             description += ", non vuota";
-            plain.members.emplace_back("pattern", str(R"([^\x00-\x20])"));
+            plain.members.push_back({"pattern", str(R"([^\x00-\x20])")});
         }
         break;
     case unitfile::FieldEncoding::Masked:
@@ -179,12 +188,12 @@ Json fieldSchema(const unitfile::FieldSpec &f)
 
 Json unitSchema()
 {
-    std::vector<std::pair<std::string, Json>> optionTexts;
+    std::vector<Member> optionTexts;
     std::vector<Json> keys;
     for (const unitfile::FieldSpec &f : unitfile::fieldTable()) {
         keys.push_back(str(f.key));
         if (f.encoding == unitfile::FieldEncoding::Option)
-            optionTexts.emplace_back(f.key, object({{"type", str("string")}}));
+            optionTexts.push_back({f.key, object({{"type", str("string")}})});
     }
     return object({
         {"type", str("object")},
@@ -226,9 +235,9 @@ Json unitSchema()
 
 Json fieldsSchema()
 {
-    std::vector<std::pair<std::string, Json>> fields;
+    std::vector<Member> fields;
     for (const unitfile::FieldSpec &f : unitfile::fieldTable())
-        fields.emplace_back(f.key, fieldSchema(f));
+        fields.push_back({f.key, fieldSchema(f)});
     std::string description = "I ";
     description += std::to_string(unitfile::kFieldCount);
     description += " campi, per chiave";
