@@ -398,12 +398,17 @@ private slots:
         QVERIFY(line);
         QCOMPARE(line->object(), combo->lineEdit());
         QCOMPARE(line->role(), QAccessible::EditableText);
+        // An empty line is unnamed, or a reader would read the name as its text.
         QCOMPARE(line->text(QAccessible::Name), QString());
+        QCOMPARE(line->text(QAccessible::Description), combo->accessibleDescription());
         QCOMPARE(iface->indexOfChild(line), 1);
 
         if (entries > 0) {
             combo->setItemIndex(entries - 1);
             QTEST(iface->text(QAccessible::Value), "last");
+            // Once it holds a pick, the line (where the focus then is) names the box.
+            QCOMPARE(line->text(QAccessible::Name), name);
+            QTEST(line->text(QAccessible::Value), "last");
         }
     }
 
@@ -797,13 +802,22 @@ private slots:
         QVERIFY(!softwareDialog()->isVisible());
     }
 
-    // The keys of buttons that never take the focus are said where the focus starts.
+    // The keys of buttons that never take the focus are said where the focus
+    // starts, and where it is once a title is picked (the box's text line),
+    // together with the box's name.
     void theTitleBoxNamesEveryKey()
     {
         ProgramWindows windows;
-        const QString keys = accessibleOf(mainWindow()->titleBox())->text(QAccessible::Description);
+        ComboBox *box = mainWindow()->titleBox();
+        box->setItems({"Contiamo le monete", "Leggo la spesa"});
+        const QString keys = accessibleOf(box)->text(QAccessible::Description);
         for (const char *key : {"Alt+L", "Alt+E", "Ctrl+F", "Ctrl+P", "Ctrl+D"})
             QVERIFY2(keys.contains(QLatin1String(key)), key);
+        box->setItemIndex(1);
+        QAccessibleInterface *line = accessibleOf(box->lineEdit());
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Titolo unit\u00E0"));
+        QCOMPARE(line->text(QAccessible::Description), keys);
+        QCOMPARE(line->text(QAccessible::Value), QStringLiteral("Leggo la spesa"));
     }
 
     // ---- zoom -----------------------------------------------------------

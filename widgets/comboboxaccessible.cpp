@@ -12,6 +12,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("ComboBox") && object && object->isWidgetType())
         return new ComboBoxAccessible(static_cast<QWidget *>(object));
+    if (className == QLatin1String("QLineEdit") && object && qobject_cast<ComboBox *>(object->parent()))
+        return new ComboBoxLineAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }
 
@@ -105,6 +107,30 @@ void ComboBoxAccessible::doAction(const QString &actionName)
         comboBox()->showPopup();
     else
         QAccessibleWidget::doAction(actionName);
+}
+
+ComboBoxLineAccessible::ComboBoxLineAccessible(QWidget *widget) : TextBoxAccessible(widget)
+{}
+
+ComboBox *ComboBoxLineAccessible::comboBox() const
+{
+    return static_cast<ComboBox *>(widget()->parent());
+}
+
+QString ComboBoxLineAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name:
+        if (comboBox()->lineEdit()->text().isEmpty())
+            return {};
+        if (QAccessibleInterface *box = QAccessible::queryAccessibleInterface(comboBox()))
+            return box->text(QAccessible::Name);
+        return {};
+    case QAccessible::Description:
+        return comboBox()->accessibleDescription();
+    default:
+        return TextBoxAccessible::text(t);
+    }
 }
 
 void ComboBoxAccessible::install()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textboxaccessible.h"
+
 #include <QAccessibleWidget>
 
 class ComboBox;
@@ -26,6 +28,20 @@ public:
 
     // Lets every ComboBox be described by this interface.
     static void install();
+
+private:
+    ComboBox *comboBox() const;
+};
+
+// The text line inside a combo box. It holds the focus once an entry is
+// picked, so a reader asked where it is must hear the box's name and
+// description from it. While the line is empty it stays unnamed: a reader
+// would otherwise read the name as the text the box holds.
+class ComboBoxLineAccessible : public TextBoxAccessible {
+public:
+    explicit ComboBoxLineAccessible(QWidget *widget);
+
+    QString text(QAccessible::Text t) const override;
 
 private:
     ComboBox *comboBox() const;
