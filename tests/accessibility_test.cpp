@@ -718,6 +718,7 @@ private slots:
     // notifications shown, once per pause in typing or per key.
     void shortNewsIsSpokenOnceWithoutMovingTheFocus()
     {
+        ScratchDir dir;
         ProgramWindows windows;
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) +
                                 recordBytes(sampleFields("Leggo la spesa"), {"b"}) +
@@ -766,6 +767,7 @@ private slots:
     // stays empty, and a reader hears only its name.
     void theEmptyTitleBoxSaysNothingAtStartUp()
     {
+        ScratchDir dir;
         AccessibleEvents events;
         if (!AccessibleEvents::available())
             QSKIP("Qt's accessibility events cannot be turned on here");
@@ -787,6 +789,7 @@ private slots:
     // focus on their first box.
     void ctrlDOpensTheSoftwareData()
     {
+        ScratchDir dir;
         ProgramWindows windows;
         QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"})));
         QWidget *shown = nullptr;
