@@ -84,7 +84,11 @@ dbus-run-session -- sh -c '
     keys ctrl+a
     words lettura
     keys Down
+    step "Return: the unit is shown, the focus in its title box"
     keys Return
+    # Loading a unit changes some fifty controls at once; give the reader
+    # the time to catch up before the next key.
+    sleep 2
     step "Ctrl+F: back to the results; Escape"
     keys ctrl+f
     keys Escape

@@ -5,6 +5,7 @@
 #include "errorreport.h"
 #include "searchfold.h"
 #include "searchresults.h"
+#include "textboxaccessible.h"
 #include "unitformat.h"
 
 #include <QAccessible>
@@ -54,6 +55,7 @@ SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
     setWindowTitle(QStringLiteral("Cerca unità"));
     resize(560, 420);
 
+    TextBoxAccessible::install();
     wordsBox = new QLineEdit(this);
     wordsBox->setObjectName(QStringLiteral("parole"));
     wordsBox->setClearButtonEnabled(true);

@@ -823,6 +823,31 @@ private slots:
         QCOMPARE(line->text(QAccessible::Value), QStringLiteral("Leggo la spesa"));
     }
 
+    // The search words are read to their last character, selected or not
+    // (Qt's own interface for a plain box gives empty attribute runs, and a
+    // reader then drops it: "lettur selected").
+    void theSearchWordsAreReadToTheLastCharacter()
+    {
+        ScratchDir dir;
+        ProgramWindows windows;
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"})));
+        mainWindow()->openSearch();
+        auto *words = mainWindow()->searchWindow()->findChild<QLineEdit *>(QStringLiteral("parole"));
+        QVERIFY(words);
+        QTest::keyClicks(words, QStringLiteral("lettura"));
+        words->selectAll();
+        QAccessibleTextInterface *chars = accessibleOf(words)->textInterface();
+        QVERIFY(chars);
+        int start = -1;
+        int end = -1;
+        chars->selection(0, &start, &end);
+        QCOMPARE(chars->text(start, end), QStringLiteral("lettura"));
+        const int last = chars->characterCount() - 1;
+        chars->attributes(last, &start, &end);
+        QVERIFY2(start <= last && last < end, qPrintable(QStringLiteral("%1..%2").arg(start).arg(end)));
+        mainWindow()->searchWindow()->close();
+    }
+
     // ---- zoom -----------------------------------------------------------
 
     void zoomScalesEveryWindowAsAWhole_data()

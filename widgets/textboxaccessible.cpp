@@ -3,6 +3,7 @@
 #include "labelledname.h"
 #include "maskedit.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -12,6 +13,9 @@ namespace {
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("MaskEdit") || className == QLatin1String("Edit"))
+        return new TextBoxAccessible(static_cast<QWidget *>(object));
+    // Plain boxes too (the search words); a combo box's line is the combo's.
+    if (className == QLatin1String("QLineEdit") && object && !qobject_cast<QComboBox *>(object->parent()))
         return new TextBoxAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }

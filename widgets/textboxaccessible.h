@@ -40,7 +40,8 @@ public:
     void insertText(int offset, const QString &text) override;
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
-    // Lets every Edit and every masked box be described by this interface.
+    // Lets every one-line box outside a combo box be described by this
+    // interface.
     static void install();
 
 private:
