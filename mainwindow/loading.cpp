@@ -5,6 +5,7 @@
 #include "combobox.h"
 #include "errorreport.h"
 #include "fieldbinding.h"
+#include "quietchanges.h"
 #include "radiogroup.h"
 #include "recordreader.h"
 #include "softwaredialog.h"
@@ -45,10 +46,12 @@ void MainWindow::loadUnit(int k)
         return;
     }
 
-    m_software->resetChoices();
-
     m_loaded = record.unit;
-    fieldbinding::show(record.unit, *this, *m_software);
+    {
+        QuietTextChanges quiet;
+        m_software->resetChoices();
+        fieldbinding::show(record.unit, *this, *m_software);
+    }
     if (record.error)
         throw *record.error;
 

@@ -823,6 +823,44 @@ private slots:
         QCOMPARE(line->text(QAccessible::Value), QStringLiteral("Leggo la spesa"));
     }
 
+    // Showing a unit tells a reader only of the text changes of the box that
+    // holds the focus (a hundred others kept it from saying the title for
+    // half a second); the other boxes are read when the reader gets there,
+    // and once shown they tell their changes again.
+    void showingAUnitTellsTheTextChangesOfTheFocusedBoxOnly()
+    {
+        ScratchDir dir;
+        AccessibleEvents events;
+        if (!AccessibleEvents::available())
+            QSKIP("Qt's accessibility events cannot be turned on here");
+        ProgramWindows windows;
+        std::vector<std::string> second = sampleFields("Leggo la spesa");
+        QVERIFY(windows.startOn(recordBytes(sampleFields("Contiamo le monete"), {"a"}) + recordBytes(second, {"b"})));
+        ComboBox *box = mainWindow()->titleBox();
+        QTRY_VERIFY(box->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == box);
+        const QList<QAccessible::Event> textChanges{QAccessible::TextInserted, QAccessible::TextRemoved,
+                                                    QAccessible::TextUpdated, QAccessible::TextCaretMoved};
+        events.clear();
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        auto *school = fieldBox<Edit>("codice_scuola");
+        QCOMPARE(school->value(), QString::fromStdString(second[1]));
+        const QList<AccessibleEvents::Event> told = events.of(textChanges);
+        QVERIFY(!told.isEmpty());
+        for (const AccessibleEvents::Event &e : told)
+            QVERIFY2(e.object == box || e.object == box->lineEdit(),
+                     qPrintable(e.object ? e.object->objectName() : QStringLiteral("(gone)")));
+        // The box tells what it holds when asked.
+        QCOMPARE(accessibleOf(school)->text(QAccessible::Value), school->value());
+
+        events.clear();
+        school->setValue(QStringLiteral("RMEE000000"));
+        bool schoolTold = false;
+        for (const AccessibleEvents::Event &e : events.of(textChanges))
+            schoolTold = schoolTold || e.object == school;
+        QVERIFY(schoolTold);
+    }
+
     // The search words are read to their last character, selected or not
     // (Qt's own interface for a plain box gives empty attribute runs, and a
     // reader then drops it: "lettur selected").
