@@ -59,7 +59,7 @@ public:
     unitfile::WriteOutcome storeUnit(int k, const unitfile::Unit &unit);
 
     // The record a Save replaces; -1: a Save appends a new one.
-    int corrente() const { return m_corrente; }
+    int unitToReplace() const { return m_unitToReplace; }
     // The activation handler has run (it runs once per run of the program).
     bool activated() const { return m_activated; }
 
@@ -117,7 +117,7 @@ private:
     SpeedButton *m_newButton = nullptr;
     SpeedButton *m_readmeButton = nullptr;
     std::array<CheckBox *, 3> m_timingBoxes{};
-    int m_corrente = -1;
+    int m_unitToReplace = -1;
     bool m_activated = false;
     bool m_placed = false;
     unitfile::Catalogue m_catalogue;

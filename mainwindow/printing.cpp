@@ -12,7 +12,7 @@
 
 void MainWindow::printShown()
 {
-    if (m_corrente < 0 && !loadedUnit()) {
+    if (m_unitToReplace < 0 && !loadedUnit()) {
         errorreport::tell(tr("Nessuna unità da stampare: scegliere prima un titolo in \"Titolo unità\"."));
         return;
     }

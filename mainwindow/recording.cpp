@@ -30,7 +30,7 @@ void MainWindow::newUnit()
     field<Edit>("data_compilazione")->setValue(shortDateText(QDate::currentDate(), QLocale::system()));
     m_titleBox->setItemIndex(-1);
     m_titleBox->setText(QString());
-    m_corrente = -1;
+    m_unitToReplace = -1;
 }
 
 namespace {
@@ -53,7 +53,7 @@ void MainWindow::save()
     const unitfile::Unit unit = fieldbinding::gather(*this, *m_software);
     unitfile::WriteOutcome outcome;
     try {
-        outcome = storeUnit(m_corrente, unit);
+        outcome = storeUnit(m_unitToReplace, unit);
     } catch (const unitfile::SaveRefused &refused) {
         errorreport::tell(refusal(refused));
         return;
@@ -65,9 +65,9 @@ void MainWindow::save()
         return;
     }
     loadTitles();
-    if (m_corrente >= 0) {
+    if (m_unitToReplace >= 0) {
         // A further Save replaces the unit again, as it is stored now.
-        const unitfile::RecordRead stored = m_catalogue.readUnit(m_corrente);
+        const unitfile::RecordRead stored = m_catalogue.readUnit(m_unitToReplace);
         if (stored.status != unitfile::RecordRead::Status::NotFound)
             m_loaded = stored.unit;
     }

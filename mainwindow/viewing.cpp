@@ -107,7 +107,7 @@ void MainWindow::showPickedUnit()
         }
         m_titleBox->setItemIndex(k);
     }
-    m_corrente = k;
+    m_unitToReplace = k;
     loadUnit(k);
 }
 
@@ -119,11 +119,11 @@ int MainWindow::refreshTitles(int entry)
     const QString text = m_titleBox->text();
     loadTitles();
     const auto follow = [this](int k) { return m_catalogue.followed(k); };
-    if (m_corrente >= 0) {
+    if (m_unitToReplace >= 0) {
         // Where the unit on screen cannot be found for sure, the number is
         // kept: a Save checks the record's bytes before replacing it.
-        if (const int now = follow(m_corrente); now >= 0)
-            m_corrente = now;
+        if (const int now = follow(m_unitToReplace); now >= 0)
+            m_unitToReplace = now;
     }
     m_titleBox->setItemIndex(follow(selected));
     m_titleBox->setText(text);

@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(mainWindow()->titleBox()->text(), typed);
         QCOMPARE(mainWindow()->titleBox()->count(), 4);
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
-        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->unitToReplace(), -1);
         QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("mostrato"));
     }
 
@@ -327,7 +327,7 @@ private slots:
         QTRY_VERIFY(popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
-        QTRY_COMPARE(mainWindow()->corrente(), 2);
+        QTRY_COMPARE(mainWindow()->unitToReplace(), 2);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Le monete d'oro"));
         QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"c"});
         QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
@@ -456,7 +456,7 @@ private slots:
         // Choosing says the new value once.
         events.clear();
         QTest::keyClick(view, Qt::Key_Return);
-        QTRY_COMPARE(mainWindow()->corrente(), 1);
+        QTRY_COMPARE(mainWindow()->unitToReplace(), 1);
         if (heard)
             QCOMPARE(textChangesOf(events, box).size(), 1);
         QCOMPARE(log.entries.size(), 0);
@@ -487,7 +487,7 @@ private slots:
         for (int i = 1; i <= presses; ++i) {
             events.clear();
             QTest::keyClick(box, Qt::Key_Down);
-            QTRY_COMPARE(mainWindow()->corrente(), i - 1);
+            QTRY_COMPARE(mainWindow()->unitToReplace(), i - 1);
             // The loader fills every other box too; the title box changes once.
             const auto changes = textChangesOf(events, box);
             QCOMPARE(changes.size(), 1);

@@ -57,7 +57,7 @@ private slots:
         titles->setFocus();
         QTest::keyClick(titles, Qt::Key_Down);
         QTest::keyClick(titles, Qt::Key_Down);
-        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->unitToReplace(), 1);
         QCOMPARE(titles->text(), fromAnsi(title));
         QCOMPARE(fieldBox<Edit>("lavoro")->value(), fromAnsi(work));
         QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), (QStringList{"prima", fromAnsi(story), "ultima"}));

@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(mainWindow()->timingBox(1)->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(child<Label>(mainWindow(), "Label1")->buddy(), fieldBox<Edit>("codice_scuola"));
         QCOMPARE(child<Label>(mainWindow(), "Label17")->buddy(), mainWindow()->narrativeBox());
-        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->unitToReplace(), -1);
         // The whole design fits the client area.
         for (QWidget *child : mainWindow()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY2(mainWindow()->rect().contains(child->geometry()), qPrintable(child->objectName()));

@@ -74,7 +74,7 @@ private slots:
         pick(0);
         mainWindow()->timingBox(0)->setFocus();
         QTest::keyClick(mainWindow()->timingBox(0), Qt::Key_N); // New's accelerator, its button hidden
-        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->unitToReplace(), -1);
         QCOMPARE(mainWindow()->titleBox()->text(), QString());
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
         const QString today = shortDateText(QDate::currentDate(), QLocale::system());
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(mainWindow()->titleBox()->item(1), QStringLiteral("Nuova unità"));
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), -1);
         QCOMPARE(mainWindow()->titleBox()->text(), QString());
-        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->unitToReplace(), -1);
         Lines fields = sampleFields("Nuova unit\xE0");
         fields[3] = today.toStdString();
         QCOMPARE(readFile("invio.dat"), catalogue + recordBytes(fields, {"a"}));
@@ -112,7 +112,7 @@ private slots:
         fields[33] = "T";
         QCOMPARE(readFile("invio.dat"), one + recordBytes(fields, {"b"}) + three);
         QCOMPARE(readFile("temp.tmp"), readFile("invio.dat"));
-        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->unitToReplace(), 1);
         QCOMPARE(mainWindow()->titleBox()->count(), 3);
     }
 

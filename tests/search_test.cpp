@@ -196,7 +196,7 @@ private slots:
         QTest::keyClick(window->wordsBox, Qt::Key_Down);
         QCOMPARE(window->resultsView->currentIndex().row(), 1);
         QTest::keyClick(window->wordsBox, Qt::Key_Return);
-        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->unitToReplace(), 1);
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), 1);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Il giardino delle stagioni"));
         QCOMPARE(fieldBox<ComboBox>("tipologia_handicap")->text(), QStringLiteral("Non vedente"));
@@ -226,7 +226,7 @@ private slots:
         // A double click, as the system delivers it: a click, then the second press.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
-        QTRY_COMPARE(mainWindow()->corrente(), 2);
+        QTRY_COMPARE(mainWindow()->unitToReplace(), 2);
         const QString title = mainWindow()->titleBox()->text();
         QCOMPARE(title, QStringLiteral("PERCHÉ piove?"));
         QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Niccolò Rossi"));
@@ -235,7 +235,7 @@ private slots:
         window->close();
         pickWithMouse(0);
         pickWithMouse(2);
-        QCOMPARE(mainWindow()->corrente(), 2);
+        QCOMPARE(mainWindow()->unitToReplace(), 2);
         QCOMPARE(mainWindow()->titleBox()->text(), title);
         QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Niccolò Rossi"));
         QVERIFY(log.entries.isEmpty());
@@ -280,7 +280,7 @@ private slots:
         type(window, QStringLiteral("mongolfiera"));
         QTRY_COMPARE(window->found(), (std::vector<int>{5}));
         QTest::keyClick(window->wordsBox, Qt::Key_Enter);
-        QCOMPARE(mainWindow()->corrente(), 5);
+        QCOMPARE(mainWindow()->unitToReplace(), 5);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("La mongolfiera"));
         QCOMPARE(mainWindow()->titleBox()->count(), 6);
         QVERIFY(log.entries.isEmpty());

@@ -78,7 +78,7 @@ private slots:
         QTest::addColumn<QStringList>("now");   // the titles after another copy saved
         QTest::addColumn<int>("picked");        // the entry picked in the old list
         QTest::addColumn<QString>("shownCode"); // the unit then shown; "" for none
-        QTest::addColumn<int>("corrente");
+        QTest::addColumn<int>("shown");
         QTest::newRow("unit removed before it") << QStringList{"B", "C"} << 1 << "COD-B" << 0;
         QTest::newRow("units added after it") << QStringList{"A", "B", "C", "D", "E"} << 1 << "COD-B" << 1;
         QTest::newRow("unit added before it") << QStringList{"Z", "A", "B", "C"} << 2 << "COD-C" << 3;
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QStringList, now);
         QFETCH(int, picked);
         QFETCH(QString, shownCode);
-        QFETCH(int, corrente);
+        QFETCH(int, shown);
         startOn({"A", "B", "C"});
         fieldBox<Edit>("codice_scuola")->setValue(QStringLiteral("before"));
         Lines titles;
@@ -102,7 +102,7 @@ private slots:
         ReportLog log;
         pickWithMouse(picked);
         QCOMPARE(mainWindow()->titleBox()->count(), now.size());
-        QCOMPARE(mainWindow()->corrente(), corrente);
+        QCOMPARE(mainWindow()->unitToReplace(), shown);
         if (shownCode.isEmpty()) {
             QCOMPARE(log.notices().size(), 1);
             QVERIFY(log.notices().first().contains(QStringLiteral("l'elenco dei titoli è stato aggiornato")));
@@ -110,8 +110,8 @@ private slots:
         } else {
             QCOMPARE(log.entries.size(), 0);
             QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), shownCode);
-            QCOMPARE(mainWindow()->titleBox()->itemIndex(), corrente);
-            QCOMPARE(mainWindow()->titleBox()->text(), now.at(corrente));
+            QCOMPARE(mainWindow()->titleBox()->itemIndex(), shown);
+            QCOMPARE(mainWindow()->titleBox()->text(), now.at(shown));
         }
     }
 
@@ -123,7 +123,7 @@ private slots:
         // Another copy removes unit A, then udtool adds D.
         anotherCopySaves(catalogueOf({"B", "C"}));
         QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->titleBox()->count(), 2, 5000);
-        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->unitToReplace(), 0);
         QCOMPARE(mainWindow()->titleBox()->itemIndex(), 0);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("B"));
         QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("COD-B"));
@@ -134,7 +134,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mainWindow()->titleBox()->count(), 3, 5000);
         QCOMPARE(mainWindow()->titleBox()->item(2), QStringLiteral("D"));
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("B"));
-        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->unitToReplace(), 0);
         QCOMPARE(mainWindow()->focusWidget(), focused);
 
         // A Save after all this replaces the unit on screen, and no other.

@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(fieldBox<ComboBox>("area")->text(), QStringLiteral("kept"));
         QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
         QCOMPARE(readmeDialog()->textBox()->displayedLines(), QStringList({"Istruzioni", "", "  rientrata"}));
-        QCOMPARE(mainWindow()->corrente(), -1);
+        QCOMPARE(mainWindow()->unitToReplace(), -1);
         // Centred on the screen.
         const QPoint screenCentre = mainWindow()->screen()->availableGeometry().center();
         QVERIFY((mainWindow()->frameGeometry().center() - screenCentre).manhattanLength() <= 2);

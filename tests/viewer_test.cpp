@@ -72,7 +72,7 @@ private slots:
                             {"prima riga", "", "  terza riga"}));
         ReportLog log;
         pick(2);
-        QCOMPARE(mainWindow()->corrente(), 2);
+        QCOMPARE(mainWindow()->unitToReplace(), 2);
         QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Due"));
         QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("  BOEE  "));
         QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Anna Bianchi"));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(log.entries.size(), 0);
 
         pick(0);
-        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->unitToReplace(), 0);
         QCOMPARE(fieldBox<Edit>("codice_scuola")->value(), QStringLiteral("RMEE00000A"));
         QCOMPARE(mainWindow()->narrativeBox()->displayedLines(), QStringList{"narrazione zero"});
     }
@@ -106,10 +106,10 @@ private slots:
         startOn(recordBytes(fieldsWith("A", {{5, "Primo"}}), {}) + recordBytes(fieldsWith("B", {{5, "Secondo"}}), {}));
         mainWindow()->titleBox()->setFocus();
         QTest::keyClick(mainWindow()->titleBox(), Qt::Key_Down);
-        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->unitToReplace(), 0);
         QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Primo"));
         QTest::keyClick(mainWindow()->titleBox(), Qt::Key_Down);
-        QCOMPARE(mainWindow()->corrente(), 1);
+        QCOMPARE(mainWindow()->unitToReplace(), 1);
         QCOMPARE(fieldBox<Edit>("compilatore")->value(), QStringLiteral("Secondo"));
         QCOMPARE(QApplication::focusWidget(), mainWindow()->titleBox());
     }
@@ -221,7 +221,7 @@ private slots:
         pick(0);
         QCOMPARE(log.errors(),
                  QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(line))});
-        QCOMPARE(mainWindow()->corrente(), 0);
+        QCOMPARE(mainWindow()->unitToReplace(), 0);
         QCOMPARE(fieldBox<Edit>("nome_prodotto")->value(), QStringLiteral("Nuovo nome")); // before: applied
         QCOMPARE(fieldBox<Edit>("autore")->value(), QStringLiteral("prima"));             // after: untouched
         QVERIFY(!fieldBox<CheckBox>("stampante")->ticked());                              // the reset came first
