@@ -30,6 +30,10 @@ for candidate in "${XDG_CACHE_HOME:-$HOME/.cache}"/orbelo/qt-6.4.2-mingw-*; do
     fi
 done
 
+if [ -n "$qt" ] && { ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; }; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends xvfb xauth xdotool
+fi
+
 dir=build-win
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DORBELO_TOOLS_ONLY=ON \
     -DCMAKE_BUILD_TYPE=Release -DORBELO_BENCH=OFF
