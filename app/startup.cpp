@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "errorreport.h"
+#include "fileidentity.h"
 #include "filenames.h"
 #include "unitformat.h"
 
@@ -60,6 +61,36 @@ QString chooseFolder(QString startAt)
                               .arg(QDir::toNativeSeparators(folder), kCatalogueName));
         startAt = folder;
     }
+}
+
+// Whether the files of a folder can be opened: its search right on POSIX
+// systems. Windows has none that means this (Qt calls every folder
+// executable there), so it is not asked.
+bool canEnter(const QFileInfo &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return true;
+#else
+    return folder.isExecutable();
+#endif
+}
+
+// Whether a catalogue named exactly so stands beside the differently
+// cased one given, as a file of its own that the program would read
+// instead. On Windows the two names usually are one and the same file.
+bool otherCatalogueBeside(const QFileInfo &given)
+{
+    if (given.fileName() == kCatalogueName)
+        return false;
+    const QFileInfo exact(given.dir(), kCatalogueName);
+    if (!exact.exists())
+        return false;
+#ifdef Q_OS_WIN
+    return unitfile::identityOf(exact.filePath().toStdString()) != unitfile::identityOf(given.filePath().toStdString());
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -172,7 +203,7 @@ bool findCatalogueFolder(const QStringList &arguments, QString &found, int &stat
                                          "sempre il catalogo %2 della sua cartella.")
                               .arg(given, kCatalogueName),
                           status);
-        } else if (info.fileName() != kCatalogueName && QFileInfo(info.dir(), kCatalogueName).exists()) {
+        } else if (otherCatalogueBeside(info)) {
             // The exact name wins where both are, so the program would show
             // a catalogue other than the one named.
             return refuse(QStringLiteral("nella cartella di «%1» c'è anche %2, che il programma leggerebbe al suo "
@@ -196,7 +227,7 @@ bool findCatalogueFolder(const QStringList &arguments, QString &found, int &stat
     // A folder without the right to open its files is refused here, once,
     // rather than at every file the windows open.
     const QFileInfo info(folder);
-    if (!info.isDir() || !info.isExecutable()) {
+    if (!info.isDir() || !canEnter(info)) {
         return refuse(QStringLiteral("non si può entrare nella cartella «%1».").arg(QDir::toNativeSeparators(folder)),
                       status);
     }

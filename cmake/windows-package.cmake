@@ -1,12 +1,19 @@
-# The Windows zip of udtool: udtool.exe, its instructions in Italian and the
-# sample catalogue, in one folder (cpack -G ZIP in the build folder).
+# The Windows zip (cpack -G ZIP in the build folder), everything in one
+# folder: udtool.exe, and orbelo.exe where Qt for Windows was found, their
+# instructions in Italian and the sample catalogue.
 set(CMAKE_INSTALL_BINDIR . CACHE PATH "" FORCE)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/LEGGIMI.txt DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/invio.dat DESTINATION esempio)
+if(ORBELO_TOOLS_ONLY)
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/invio.dat DESTINATION esempio)
+    set(CPACK_PACKAGE_NAME udtool)
+else()
+    # The program reads the catalogue's other files as well.
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION esempio)
+    set(CPACK_PACKAGE_NAME orbelo)
+endif()
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME udtool)
 set(CPACK_PACKAGE_VENDOR "Orbelo")
-set(CPACK_PACKAGE_FILE_NAME "udtool-${PROJECT_VERSION}-windows-x64")
+set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)

@@ -1,7 +1,9 @@
 #!/bin/sh
-# udtool for Windows: cross-builds the catalogue library, udtool and their
-# tests with Debian's mingw-w64, runs the tests under wine, and makes the zip
-# (udtool.exe, LEGGIMI.txt and the sample catalogue).
+# Windows: cross-builds the catalogue library, udtool and their tests with
+# Debian's mingw-w64, runs the tests under wine, and makes the zip
+# (udtool.exe, LEGGIMI.txt and the sample catalogue). Where a Qt for Windows
+# built by scripts/build-qt-windows.sh is in the cache, it also builds the
+# program, orbelo.exe, tries it under wine, and the zip holds both.
 #   scripts/windows-check.sh            install what is needed, build, test, pack
 #   scripts/windows-check.sh --no-tests build and pack only
 set -eu
@@ -19,11 +21,37 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/d
         googletest nlohmann-json3-dev wine wine64
 fi
 
+# The Qt for Windows of this machine, if one was built (it takes far longer
+# than a check may: it is never built here).
+qt=""
+for candidate in "${XDG_CACHE_HOME:-$HOME/.cache}"/orbelo/qt-6.4.2-mingw-*; do
+    if [ -f "$candidate/done" ]; then
+        qt="$candidate/install"
+    fi
+done
+
+if [ -n "$qt" ] && { ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; }; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends xvfb xauth xdotool
+fi
+
 dir=build-win
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DORBELO_TOOLS_ONLY=ON \
     -DCMAKE_BUILD_TYPE=Release -DORBELO_BENCH=OFF
 cmake --build "$dir" --parallel 2
-(cd "$dir" && cpack -G ZIP)
+
+qtdir=build-win-qt
+if [ -n "$qt" ]; then
+    # Qt's toolchain file finds the Windows Qt and loads the project's own.
+    cmake -S . -B "$qtdir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DORBELO_BENCH=OFF -DBUILD_TESTING=OFF
+    cmake --build "$qtdir" --parallel 2
+    (cd "$qtdir" && cpack -G ZIP)
+else
+    echo "windows-check: no Qt for Windows in the cache: orbelo.exe is skipped, only udtool.exe is built" \
+        "(scripts/build-qt-windows.sh builds that Qt once, in about 15 minutes of two cores)"
+    (cd "$dir" && cpack -G ZIP)
+fi
 
 if [ "${1:-}" != "--no-tests" ]; then
     # A wine of its own, in the build folder, without a display, and without
@@ -37,6 +65,11 @@ if [ "${1:-}" != "--no-tests" ]; then
     # fails to start a program on a busy machine.
     status=0
     (cd "$dir" && ctest --output-on-failure --timeout 900 --parallel 2 --repeat until-pass:2) || status=$?
+    if [ -n "$qt" ]; then
+        # The program, started on a virtual display as a user would start it.
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            sh scripts/program-smoke.sh wine "$(pwd)/$qtdir/app/orbelo.exe" || status=$?
+    fi
     # The wine server ends by itself shortly after its last program.
     wineserver -w || true
     exit "$status"

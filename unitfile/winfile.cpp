@@ -134,7 +134,8 @@ void flushToDisk(std::FILE *file)
 namespace {
 
 // Renames over an open target in one step, as POSIX systems do (Windows 10
-// 1607 and later, on NTFS). False when the system does not rename so.
+// 1607 and later, on NTFS). False when the system does not rename so, or
+// refuses: the classic rename then tries, and reports what went wrong.
 bool renameWithPosixSemantics(const std::wstring &source, const std::wstring &target)
 {
     HANDLE h = CreateFileW(source.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
@@ -187,6 +188,13 @@ namespace {
 
 void replaceOnce(const std::wstring &source, const std::wstring &target)
 {
+    // Windows 10 1607 and later, on NTFS: one step, even over a target that
+    // others hold open, so the name is never missing.
+    if (renameWithPosixSemantics(source, target))
+        return;
+
+    // Older systems and other file systems: the classic replacing rename,
+    // still one step, but refused while the target is open.
     constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (MoveFileExW(source.c_str(), target.c_str(), kReplace))
         return;
@@ -196,15 +204,10 @@ void replaceOnce(const std::wstring &source, const std::wstring &target)
         attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw IoError(codeFromError(refused)); // a folder is never replaced
 
-    // The target is open (a reader, or the writer's own lock on it), which
-    // the classic rename does not replace.
-    if (renameWithPosixSemantics(source, target))
-        return;
-
-    // Older systems and other file systems: the open target is moved aside
-    // (its openers let it be renamed and deleted), the new file takes its
-    // name, and the old one goes. The name is missing only between the two
-    // renames; a failure of the second puts the old file back.
+    // There an open target is moved aside (its openers let it be renamed
+    // and deleted), the new file takes its name, and the old one goes. The
+    // name is missing only between the two renames; a failure of the second
+    // puts the old file back.
     // A name no other replace uses at the same time, in this process or
     // another: an old file set aside keeps its name while readers hold it.
     static std::atomic<unsigned> replaces{0};
