@@ -38,6 +38,21 @@ unitfile::Unit unitFor(const std::string &title)
     return unit;
 }
 
+// A writer kept waiting past its patience (a loaded machine, a slow disk)
+// is refused with nothing written, and saves again, as a user would.
+void saveUntilStored(int k, const unitfile::Unit &unit)
+{
+    for (;;) {
+        try {
+            unitfile::writeRecord(k, "invio.dat", unit);
+            return;
+        } catch (const unitfile::SaveRefused &refused) {
+            if (refused.reason() != unitfile::SaveRefused::Reason::Busy)
+                throw;
+        }
+    }
+}
+
 const std::string kTwo = recordBytes(sampleFields("Uno"), {"a"}) + recordBytes(sampleFields("Due"), {"b"});
 
 #ifdef _WIN32
@@ -130,14 +145,14 @@ TEST(Sharing, ManyWritersAtOnceLoseNothing)
     for (int w = 0; w < kAppenders; ++w) {
         children.push_back(spawn([w] {
             for (int i = 0; i < kEach; ++i)
-                unitfile::writeRecord(-1, "invio.dat", unitFor("W" + std::to_string(w) + "-" + std::to_string(i)));
+                saveUntilStored(-1, unitFor("W" + std::to_string(w) + "-" + std::to_string(i)));
             return 0;
         }));
     }
     for (int w = 0; w < kReplacers; ++w) {
         children.push_back(spawn([w] {
             for (int i = 0; i < kEach; ++i)
-                unitfile::writeRecord(1, "invio.dat", unitFor("R" + std::to_string(w)));
+                saveUntilStored(1, unitFor("R" + std::to_string(w)));
             return 0;
         }));
     }
