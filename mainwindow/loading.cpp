@@ -19,17 +19,18 @@ constexpr long long kBytesPerUnitGuess = 1024;
 void MainWindow::loadTitles()
 {
     ComboBox *box = m_titleBox;
-    // Each title is decoded straight into the list's string.
-    QStringList titles;
+    // Each title is decoded straight into the list's block of text.
+    ComboBoxEntries titles;
     if (const auto identity = unitfile::identityOf(m_catalogue.filePath()))
         titles.reserve(static_cast<qsizetype>(identity->size / kBytesPerUnitGuess));
     try {
-        m_catalogue.listTitles([&titles](std::string_view title) { titles.append(fromAnsi(title)); });
+        m_catalogue.listTitles(
+            [&titles](std::string_view title) { decodeAnsi(title, titles.add(static_cast<qsizetype>(title.size()))); });
     } catch (...) {
-        box->setItems(titles);
+        box->setItems(std::move(titles));
         throw;
     }
-    box->setItems(titles);
+    box->setItems(std::move(titles));
     box->setItemIndex(-1);
     box->setText(QString());
 }
