@@ -37,7 +37,7 @@ void MainWindow::loadTitles()
 
 void MainWindow::loadUnit(int k)
 {
-    const unitfile::RecordRead record = m_catalogue.readUnit(k);
+    unitfile::RecordRead record = m_catalogue.readUnit(k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
                               "loadUnit", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
@@ -48,8 +48,9 @@ void MainWindow::loadUnit(int k)
 
     m_software->resetChoices();
 
-    m_loaded = record.unit;
-    fieldbinding::show(record.unit, *this, *m_software);
+    // Kept as read, not copied: a line may be hundreds of megabytes.
+    m_loaded = std::move(record.unit);
+    fieldbinding::show(*m_loaded, *this, *m_software);
     if (record.error)
         throw *record.error;
 
