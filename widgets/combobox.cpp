@@ -20,6 +20,11 @@ namespace {
 // An entry this long is kept as a string of its own, which a pick shares
 // with the box instead of copying it.
 constexpr qsizetype kOwnString = longtext::kShownInBox;
+// Shorter entries are written into blocks of this many characters, which
+// never move: a growing list copies nothing.
+constexpr qsizetype kBlock = qsizetype{1} << 20;
+constexpr qsizetype kFirstBlock = qsizetype{1} << 12;
+static_assert(kOwnString <= kBlock);
 } // namespace
 
 void ComboBoxEntries::reserve(qsizetype entries)
@@ -29,49 +34,52 @@ void ComboBoxEntries::reserve(qsizetype entries)
 
 char16_t *ComboBoxEntries::add(qsizetype size)
 {
+    Entry entry{0, 0, size};
     if (size > kOwnString) {
-        m_whole.append(QString(size, Qt::Uninitialized));
-        m_entries.push_back({-m_whole.size(), size});
-        return reinterpret_cast<char16_t *>(m_whole.last().data());
+        m_blocks.append(QString(size, Qt::Uninitialized));
+        entry.block = m_blocks.size() - 1;
+    } else {
+        const qsizetype filling = m_filling < 0 ? 0 : m_blocks.at(m_filling).size();
+        if (m_filling < 0 || m_used + size > filling) {
+            // A short list takes little; a long one soon fills whole blocks.
+            m_blocks.append(QString(std::max(size, std::clamp(2 * filling, kFirstBlock, kBlock)), Qt::Uninitialized));
+            m_filling = m_blocks.size() - 1;
+            m_used = 0;
+        }
+        entry.block = m_filling;
+        entry.at = m_used;
+        m_used += size;
     }
-    // The block grows by doubling, its unused end left as it is (the system
-    // gives memory never written no room); a resize for each entry costs more.
-    const qsizetype at = m_used;
-    if (at + size > m_text.size())
-        m_text.resize(std::max({2 * m_text.size(), at + size, qsizetype{4096}}));
-    m_used += size;
-    m_entries.push_back({at, size});
-    return reinterpret_cast<char16_t *>(m_text.data() + at);
+    m_entries.push_back(entry);
+    return reinterpret_cast<char16_t *>(m_blocks[entry.block].data() + entry.at);
 }
 
 void ComboBoxEntries::insert(qsizetype row, const QString &entry)
 {
-    Entry placed{-1, entry.size()};
     if (entry.size() > kOwnString) {
-        m_whole.append(entry);
-        placed.at = -m_whole.size();
+        m_blocks.append(entry);
+        m_entries.push_back({m_blocks.size() - 1, 0, entry.size()});
     } else {
         std::copy(entry.begin(), entry.end(), reinterpret_cast<QChar *>(add(entry.size())));
-        placed = m_entries.back();
-        m_entries.pop_back();
     }
+    const Entry placed = m_entries.back();
+    m_entries.pop_back();
     m_entries.insert(m_entries.begin() + row, placed);
 }
 
 QString ComboBoxEntries::at(qsizetype row) const
 {
     const Entry &entry = m_entries[static_cast<std::size_t>(row)];
-    if (entry.at < 0)
-        return m_whole.at(-entry.at - 1);
-    return QString(m_text.constData() + entry.at, entry.size);
+    const QString &block = m_blocks.at(entry.block);
+    if (entry.size > kOwnString)
+        return block;
+    return QString(block.constData() + entry.at, entry.size);
 }
 
 QStringView ComboBoxEntries::view(qsizetype row) const
 {
     const Entry &entry = m_entries[static_cast<std::size_t>(row)];
-    if (entry.at < 0)
-        return m_whole.at(-entry.at - 1);
-    return QStringView(m_text).sliced(entry.at, entry.size);
+    return QStringView(m_blocks.at(entry.block)).sliced(entry.at, entry.size);
 }
 
 // The entries, kept whole; the text of an entry is made when it is asked

@@ -12,7 +12,7 @@ class QCompleter;
 class LineValue;
 
 // The entries of a long list (a catalogue's titles), written one after
-// another into one block of text: a list of a million entries then costs
+// another into large blocks of text: a list of a million entries then costs
 // about what its characters do, not a string each.
 class ComboBoxEntries {
 public:
@@ -26,17 +26,18 @@ public:
     void insert(qsizetype row, const QString &entry);
 
 private:
-    // Where an entry is in the block; one too long for a box to show whole
-    // is a string of its own (at < 0), shared with the box that shows it.
+    // Where an entry is: in a block shared by many, or (when too long for a
+    // box to show whole) a block of its own, shared with the box that shows it.
     struct Entry {
+        qsizetype block;
         qsizetype at;
         qsizetype size;
     };
 
-    QString m_text; // entries' characters up to m_used
+    QList<QString> m_blocks;
+    qsizetype m_filling = -1; // the block short entries go into, m_used of it taken
     qsizetype m_used = 0;
     std::vector<Entry> m_entries;
-    QList<QString> m_whole;
 };
 
 // A one-line text box with a drop-down list. Typing never adds entries and
