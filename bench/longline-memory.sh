@@ -9,7 +9,7 @@
 set -eu
 build=$1
 megabytes=${2:-200}
-bench="$build/bench/catalogue_bench"
+bench="$(cd "$build" && pwd)/bench/catalogue_bench"
 examples=$(cd "$(dirname "$0")/../examples" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
