@@ -374,7 +374,7 @@ int main(int argc, char *argv[])
         if (std::FILE *out = std::fopen(csv.c_str(), "w")) {
             std::fprintf(out, "step,units,megabytes,ms,limit_ms\n");
             for (const Row *row : {&index, &indexProcessor, &readRow, &first, &middle, &last, &enter, &start,
-                                   &startProcessor, &replace}) {
+                                   &startProcessor, &replace, &searchOpen, &searchKey}) {
                 for (const int units : sizes)
                     std::fprintf(out, "\"%s\",%d,%.1f,%.3f,%.3f\n", row->label, units, megabytes[units],
                                  row->value.at(units), row->limit.at(units));
