@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,36 @@ inline double millisecondsOf(const std::function<void()> &run, int repeats = 7)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Milliseconds of processor time this thread has used.
+inline double threadProcessorMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The clock and the processor time of the same runs, each the median: on a
+// machine shared with other work the processor's time tells the cost.
+struct Timing {
+    double clock;
+    double processor;
+};
+inline Timing timingOf(const std::function<void()> &run, int repeats = 7)
+{
+    std::vector<double> clock;
+    std::vector<double> processor;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = threadProcessorMilliseconds();
+        run();
+        processor.push_back(threadProcessorMilliseconds() - cpu);
+        clock.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(clock.begin(), clock.end());
+    std::sort(processor.begin(), processor.end());
+    return {clock[clock.size() / 2], processor[processor.size() / 2]};
 }
 
 // The yardstick: reading the file in 1 MiB chunks and counting its CRs with

@@ -13,6 +13,7 @@
 //                                                 + cp to temp.tmp
 // Each figure is the median of a few runs.
 //   catalogue_bench [--csv FILE] [UNITS...]       (default 10000 100000 1000000)
+//   catalogue_bench --start-once [UNIT]           one start in the current folder
 #include "benchtiming.h"
 #include "cataloguegenerator.h"
 #include "combobox.h"
@@ -21,12 +22,15 @@
 #include "recordwriter.h"
 #include "mainwindow.h"
 #include "readmedialog.h"
+#include "searchwindow.h"
 #include "softwaredialog.h"
 #include "unitformat.h"
 #include "programwindows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -35,12 +39,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,7 +109,8 @@ void waitFor(Ready ready, const char *what)
 
 // A start of the program as a process: the benchmark runs itself in the
 // catalogue's folder, making the windows as the program does and ending when
-// the title list is filled and shown.
+// the title list is filled and shown; with a unit number after it, once that
+// unit is picked and shown (for measuring the memory a long line takes).
 int startOnce(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -111,16 +119,23 @@ int startOnce(int argc, char *argv[])
     if (!windows.start())
         std::fprintf(stderr, "never came: activation\n");
     QApplication::processEvents();
+    if (argc > 2) {
+        mainWindow()->titleBox()->setItemIndex(std::atoi(argv[2]));
+        mainWindow()->showPickedUnit();
+        QApplication::processEvents();
+    }
     return mainWindow()->titleBox()->count() > 0 ? 0 : 1;
 }
 
 const char *self = nullptr;
 
-// From starting the process to its end, the title list filled.
-double startTime(const fs::path &folder)
+// From starting the process to its end, the title list filled: on the clock,
+// and the processor time the process used.
+Timing startTime(const fs::path &folder)
 {
-    return millisecondsOf(
-        [&folder] {
+    std::vector<double> processor;
+    const double clock = millisecondsOf(
+        [&folder, &processor] {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 if (::chdir(folder.c_str()) == 0)
@@ -128,10 +143,17 @@ double startTime(const fs::path &folder)
                 ::_exit(127);
             }
             int status = 0;
-            if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            rusage usage{};
+            if (pid < 0 || ::wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
                 std::fprintf(stderr, "a start in %s failed\n", folder.c_str());
+            const auto ms = [](const timeval &t) {
+                return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+            };
+            processor.push_back(ms(usage.ru_utime) + ms(usage.ru_stime));
         },
         5);
+    std::sort(processor.begin(), processor.end());
+    return {clock, processor[processor.size() / 2]};
 }
 
 // The open list, End, then Enter: from the key to the unit on screen.
@@ -160,6 +182,43 @@ double pickTime(int k)
         mainWindow()->titleBox()->setItemIndex(k);
         mainWindow()->showPickedUnit();
     });
+}
+
+// "Cerca unità" on the catalogue of the current folder: Ctrl+F, then a word
+// typed key by key once the text is read. The longest time the window's
+// thread was busy while the text was read, and the slowest keystroke (the
+// first included), each from the key to the list drawn.
+struct SearchTiming {
+    double openBusy = 0;
+    double worstKey = 0;
+};
+SearchTiming searchTime()
+{
+    const unitfile::Catalogue catalogue;
+    SearchWindow window(nullptr, catalogue);
+    SearchTiming timing;
+    const auto timed = [](const std::function<void()> &work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    // The event loop is run by turns while the text is read: a turn's time
+    // is time the window's thread was busy.
+    timing.openBusy = timed([&window] { window.open(); });
+    while (window.reading()) {
+        timing.openBusy = std::max(timing.openBusy, timed([] { QApplication::processEvents(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const QString word = QStringLiteral("giardino");
+    for (qsizetype n = 1; n <= word.size(); ++n) {
+        timing.worstKey = std::max(timing.worstKey, timed([&window, &word, n] {
+                                       window.wordsBox->setText(word.left(n));
+                                       QApplication::processEvents(); // the search
+                                       QApplication::processEvents(); // the list drawn
+                                   }));
+    }
+    return timing;
 }
 
 struct Row {
@@ -206,17 +265,22 @@ int main(int argc, char *argv[])
     // The nine-unit sample: what the large catalogues are measured against.
     fs::current_path(small);
     startTime(small); // the program's own files in the system's cache, as for any later start
-    const double smallStart = startTime(small);
+    const Timing smallStart = startTime(small);
     const double smallEnter = enterOnLastTime();
 
     Row index{"title index (titles + box)", "<= 1.5 x min(mmap count, read)", {}, {}, 1.5};
+    Row indexProcessor{"  the same, processor time", "<= 1.5 x read(), processor", {}, {}, 1.5};
     Row readRow{"  read() against the mmap count", "(for comparison)", {}, {}, 0};
     Row first{"pick of the first unit", "<= 1 ms", {}, {}, 1.0};
     Row middle{"pick of the middle unit", "<= 1 ms", {}, {}, 1.0};
     Row last{"pick of the last unit", "<= 1 ms", {}, {}, 1.0};
     Row enter{"Enter on the last title, window", "<= 1.3 x 9 units", {}, {}, 1.3};
     Row start{"start to filled list, process", "<= 1.3 x 9 units", {}, {}, 1.3};
+    // Above 100,000 units reading the file itself is allowed for.
+    Row startProcessor{"  the same, processor time", "<= 1.3 x (9 units [+ read() > 100k])", {}, {}, 1.3};
     Row replace{"replace (Save's writer)", "<= 1.1 x floor", {}, {}, 1.1};
+    Row searchOpen{"Ctrl+F: longest busy while reading", "<= 100 ms", {}, {}, 1.0};
+    Row searchKey{"keystroke in Cerca unita, worst", "<= 100 ms", {}, {}, 1.0};
     std::map<int, double> megabytes;
 
     for (const int units : sizes) {
@@ -235,14 +299,18 @@ int main(int argc, char *argv[])
         index.limit[units] = millisecondsOf([&markers] { markers = mappedMarkerCount("invio.dat"); }, repeats);
         if (markers != units)
             std::fprintf(stderr, "the mapped count found %lld markers\n", markers);
-        readRow.value[units] = millisecondsOf([] { plainRead("invio.dat"); }, repeats);
+        const Timing read = timingOf([] { plainRead("invio.dat"); }, repeats);
+        readRow.value[units] = read.clock;
         readRow.limit[units] = index.limit[units];
         // Where mapping costs more than reading (page faults are dear on some
         // machines), the title index is held to the quicker of the two.
         index.limit[units] = std::min(index.limit[units], readRow.value[units]);
         {
             ProgramWindows windows;
-            index.value[units] = millisecondsOf([] { mainWindow()->loadTitles(); }, repeats);
+            const Timing titles = timingOf([] { mainWindow()->loadTitles(); }, repeats);
+            index.value[units] = titles.clock;
+            indexProcessor.value[units] = titles.processor;
+            indexProcessor.limit[units] = read.processor;
             const int count = mainWindow()->titleBox()->count();
             first.value[units] = pickTime(0);
             middle.value[units] = pickTime(count / 2);
@@ -251,9 +319,16 @@ int main(int argc, char *argv[])
         }
         enter.value[units] = enterOnLastTime();
         enter.limit[units] = smallEnter;
-        start.value[units] = startTime(dir);
-        start.limit[units] = smallStart;
+        const Timing started = startTime(dir);
+        start.value[units] = started.clock;
+        start.limit[units] = smallStart.clock;
+        startProcessor.value[units] = started.processor;
+        startProcessor.limit[units] = smallStart.processor + (units > 100000 ? read.processor : 0);
 
+        const SearchTiming search = searchTime();
+        searchOpen.value[units] = search.openBusy;
+        searchKey.value[units] = search.worstKey;
+        searchOpen.limit[units] = searchKey.limit[units] = 100;
         {
             ProgramWindows windows;
             mainWindow()->loadTitles();
@@ -289,14 +364,17 @@ int main(int argc, char *argv[])
             met = met && row.value.at(units) <= row.most * row.limit.at(units);
         std::printf(" | %s%s\n", row.goal, row.most > 0 ? (met ? "  met" : "  NOT MET") : "");
     };
-    for (const Row *row : {&index, &readRow, &first, &middle, &last, &enter, &start, &replace})
+    for (const Row *row : {&index, &indexProcessor, &readRow, &first, &middle, &last, &enter, &start, &startProcessor,
+                           &replace, &searchOpen, &searchKey})
         print(*row);
-    std::printf("9-unit sample: start %.2f ms, Enter on the last title %.2f ms\n", smallStart, smallEnter);
+    std::printf("9-unit sample: start %.2f ms (%.2f ms of processor), Enter on the last title %.2f ms\n",
+                smallStart.clock, smallStart.processor, smallEnter);
 
     if (!csv.empty()) {
         if (std::FILE *out = std::fopen(csv.c_str(), "w")) {
             std::fprintf(out, "step,units,megabytes,ms,limit_ms\n");
-            for (const Row *row : {&index, &readRow, &first, &middle, &last, &enter, &start, &replace}) {
+            for (const Row *row : {&index, &indexProcessor, &readRow, &first, &middle, &last, &enter, &start,
+                                   &startProcessor, &replace, &searchOpen, &searchKey}) {
                 for (const int units : sizes)
                     std::fprintf(out, "\"%s\",%d,%.1f,%.3f,%.3f\n", row->label, units, megabytes[units],
                                  row->value.at(units), row->limit.at(units));

@@ -1,7 +1,9 @@
 // Times the "Cerca unità" window on a generated catalogue: reading the
-// catalogue's search text once, then every keystroke of a few searches as a
-// user types them (and deletes them), from the key to the list filled and
-// drawn. The goal is 100 ms a keystroke on 100,000 units.
+// catalogue's search text once; Ctrl+F, the window's thread never busy more
+// than 100 ms while the text is read beside it; then every keystroke of a
+// few searches as a user types them (and deletes them), from the key to the
+// list filled and drawn. The goal is 100 ms a keystroke on 100,000 units,
+// the first included.
 //   search_bench [UNITS]       (default 100000)
 #include "benchtiming.h"
 #include "cataloguegenerator.h"
@@ -18,17 +20,18 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
+// The window's thread alone: the text is read on another.
 double cpuMilliseconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return threadProcessorMilliseconds();
 }
 
 // Milliseconds from setting the box's text to the results drawn: on the
@@ -82,7 +85,36 @@ int main(int argc, char *argv[])
 
     const unitfile::Catalogue catalogue;
     SearchWindow window(nullptr, catalogue);
-    window.open(); // reads the text, as the first Ctrl+F does
+    // Ctrl+F: the window opens and answers while the text is read. Each
+    // turn of its event loop is timed, on the clock and of the processor.
+    QElapsedTimer ready;
+    ready.start();
+    Keystroke longest{0, 0};
+    const auto turn = [&longest](const std::function<void()> &work) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = cpuMilliseconds();
+        work();
+        longest.wall = std::max(longest.wall, clock.nsecsElapsed() / 1e6);
+        longest.cpu = std::max(longest.cpu, cpuMilliseconds() - cpu);
+    };
+    turn([&window] { window.open(); });
+    const QString reading = window.countLabel->text();
+    // Typing goes on meanwhile; the words are searched once the text is read.
+    turn([&window] { window.wordsBox->setText(QStringLiteral("giardino")); });
+    // The event loop is run by turns while the text is read: a turn's time
+    // is time the window's thread was busy.
+    while (window.reading()) {
+        turn([] { QApplication::processEvents(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    turn([] { QApplication::processEvents(); });
+    std::printf("Ctrl+F: \"%s\" at once; the text read and the words typed meanwhile answered after %.0f ms (%s)\n",
+                qPrintable(reading), ready.nsecsElapsed() / 1e6, qPrintable(window.countLabel->text()));
+    std::printf("        the window's thread busy at most %.1f ms on the clock, %.1f ms of processor "
+                "(goal: 100 ms)\n",
+                longest.wall, longest.cpu);
+    window.wordsBox->clear();
     QApplication::processEvents();
 
     // Words of the generated catalogue, common and rare; an accented one
@@ -94,12 +126,15 @@ int main(int argc, char *argv[])
         QStringLiteral("attivita"),
     };
     std::vector<double> allWall, allCpu;
+    Keystroke first{-1, -1};
     std::printf("ms a keystroke (clock / processor)\n%-36s %15s %15s %5s\n", "search (typed, then deleted)", "median",
                 "worst", "keys");
     for (const QString &words : searches) {
         std::vector<double> wall, cpu;
         const auto type = [&](const QString &text) {
             const Keystroke k = keystroke(window, text);
+            if (first.wall < 0)
+                first = k;
             wall.push_back(k.wall);
             cpu.push_back(k.cpu);
         };
@@ -116,6 +151,8 @@ int main(int argc, char *argv[])
                     c.worst, wall.size(), qPrintable(shown));
     }
     const Spread w = spreadOf(allWall), c = spreadOf(allCpu);
+    std::printf("the first keystroke:        %.1f ms on the clock, %.1f ms of processor (goal: 100 ms)\n", first.wall,
+                first.cpu);
     std::printf("every keystroke, clock:     median %.1f ms, 95th percentile %.1f ms, worst %.1f ms\n", w.median, w.p95,
                 w.worst);
     std::printf("every keystroke, processor: median %.1f ms, 95th percentile %.1f ms, worst %.1f ms (goal: 100 ms)\n",

@@ -20,24 +20,25 @@ constexpr long long kBytesPerUnitGuess = 1024;
 void MainWindow::loadTitles()
 {
     ComboBox *box = m_titleBox;
-    // Each title is decoded straight into the list's string.
-    QStringList titles;
+    // Each title is decoded straight into the list's block of text.
+    ComboBoxEntries titles;
     if (const auto identity = unitfile::identityOf(m_catalogue.filePath()))
         titles.reserve(static_cast<qsizetype>(identity->size / kBytesPerUnitGuess));
     try {
-        m_catalogue.listTitles([&titles](std::string_view title) { titles.append(fromAnsi(title)); });
+        m_catalogue.listTitles(
+            [&titles](std::string_view title) { decodeAnsi(title, titles.add(static_cast<qsizetype>(title.size()))); });
     } catch (...) {
-        box->setItems(titles);
+        box->setItems(std::move(titles));
         throw;
     }
-    box->setItems(titles);
+    box->setItems(std::move(titles));
     box->setItemIndex(-1);
     box->setText(QString());
 }
 
 void MainWindow::loadUnit(int k)
 {
-    const unitfile::RecordRead record = m_catalogue.readUnit(k);
+    unitfile::RecordRead record = m_catalogue.readUnit(k);
     if (record.status == unitfile::RecordRead::Status::NotFound) {
         errorreport::tell(QCoreApplication::translate(
                               "loadUnit", "L'unità scelta non si trova nel file %1: il file potrebbe essere stato "
@@ -46,11 +47,12 @@ void MainWindow::loadUnit(int k)
         return;
     }
 
-    m_loaded = record.unit;
+    // Kept as read, not copied: a line may be hundreds of megabytes.
+    m_loaded = std::move(record.unit);
     {
         QuietTextChanges quiet;
         m_software->resetChoices();
-        fieldbinding::show(record.unit, *this, *m_software);
+        fieldbinding::show(*m_loaded, *this, *m_software);
     }
     if (record.error)
         throw *record.error;

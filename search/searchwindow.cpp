@@ -19,11 +19,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -118,7 +120,10 @@ SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
     m_pause->setSingleShot(true);
     m_pause->setInterval(700);
     connect(wordsBox, &QLineEdit::textChanged, m_pause, qOverload<>(&QTimer::start));
-    connect(m_pause, &QTimer::timeout, this, [this] { announcement::announce(this, countLabel->text()); });
+    connect(m_pause, &QTimer::timeout, this, [this] {
+        announcement::announce(this, countLabel->text());
+        m_countAwaited = m_reader != nullptr;
+    });
     connect(resultsView, &QAbstractItemView::activated, this, [this] { choose(); });
     connect(showButton, &QPushButton::clicked, this, [this] { choose(); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -129,6 +134,12 @@ SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
     wordsBox->installEventFilter(this);
 
     countLabel->setText(QStringLiteral("Scrivere una o più parole."));
+}
+
+SearchWindow::~SearchWindow()
+{
+    if (m_reader)
+        m_reader->wait();
 }
 
 void SearchWindow::open()
@@ -143,13 +154,8 @@ void SearchWindow::open()
     activateWindow();
     wordsBox->setFocus(Qt::ShortcutFocusReason);
     wordsBox->selectAll();
-    if (first)
-        errorreport::guard([this] {
-            if (textOutOfDate()) {
-                readCatalogue();
-                search();
-            }
-        });
+    if (first && !m_reader && textOutOfDate())
+        errorreport::guard([this] { readCatalogue(); });
 }
 
 // Beside the main window, where it covers none of the unit, when the screen
@@ -176,56 +182,91 @@ const std::vector<int> &SearchWindow::found() const
     return m_results->units();
 }
 
+// A text that could not be read is read again when the file changes, or at
+// the next search.
 bool SearchWindow::textOutOfDate() const
 {
     return !m_readOnce || unitfile::identityOf(m_catalogue.filePath()) != m_read;
 }
 
+// Reads the text on a thread of its own: the window keeps answering, and the
+// words typed meanwhile are searched once the text is there. The results of
+// the text before are not shown meanwhile.
 void SearchWindow::readCatalogue()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_reader)
+        return; // a save meanwhile is noticed when the read ends
+    const std::string path = m_catalogue.filePath();
     // Taken first: a save by another copy while the text is read makes it out of date.
-    const auto identity = unitfile::identityOf(m_catalogue.filePath());
+    m_reading = unitfile::identityOf(path);
     m_text.reset();
     m_words.clear();
     m_wordUnits.clear();
     m_results->setResults({}, {}, {});
-    try {
-        m_text = std::make_shared<const unitfile::SearchText>(m_catalogue.filePath());
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    m_read = identity;
+    countLabel->setText(QStringLiteral("Lettura del catalogo…"));
+    tellCount();
+    auto text = std::make_shared<std::shared_ptr<const unitfile::SearchText>>();
+    auto failure = std::make_shared<std::exception_ptr>();
+    m_reader = QThread::create([path, text, failure] {
+        try {
+            *text = std::make_shared<const unitfile::SearchText>(path);
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+    });
+    // Queued to this window's thread, after the reading thread wrote its outcome.
+    connect(m_reader, &QThread::finished, this, [this, text, failure] {
+        m_reader->deleteLater();
+        m_reader = nullptr;
+        errorreport::guard([&] { catalogueRead(std::move(*text), *failure); });
+    });
+    m_reader->start();
+}
+
+void SearchWindow::catalogueRead(std::shared_ptr<const unitfile::SearchText> text, const std::exception_ptr &failure)
+{
+    m_read = m_reading;
     m_readOnce = true;
-    QApplication::restoreOverrideCursor();
+    m_text = std::move(text);
+    if (textOutOfDate()) {
+        readCatalogue();
+        return;
+    }
+    // Typing paused while the text was read: the count is said once it is known.
+    const auto sayCount = [this] {
+        if (std::exchange(m_countAwaited, false))
+            announcement::announce(this, countLabel->text());
+    };
+    if (failure) {
+        // Told in the window, not in a message box at every keystroke.
+        m_readOnce = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            countLabel->setText(QStringLiteral("Il catalogo non si è potuto leggere: ") +
+                                errorreport::reportText(fromAnsi(error.what())));
+        }
+        tellCount();
+        sayCount();
+        return;
+    }
+    search();
+    sayCount();
 }
 
 void SearchWindow::followCatalogue()
 {
-    if (!m_readOnce || !textOutOfDate())
-        return;
-    try {
+    if (m_readOnce && !m_reader && textOutOfDate())
         readCatalogue();
-        search();
-    } catch (const std::exception &) {
-        // Read again at the next tick, or reported at the next search.
-    }
 }
 
 void SearchWindow::search()
 {
+    if (m_reader)
+        return; // searched when the text is read
     if (textOutOfDate()) {
-        // Told in the window, not in a message box at every keystroke.
-        try {
-            readCatalogue();
-        } catch (const std::exception &failure) {
-            m_readOnce = false;
-            countLabel->setText(QStringLiteral("Il catalogo non si è potuto leggere: ") +
-                                errorreport::reportText(fromAnsi(failure.what())));
-            tellCount();
-            return;
-        }
+        readCatalogue();
+        return;
     }
     std::vector<std::string> words = wordsOf(wordsBox->text());
     if (words.empty()) {
@@ -257,14 +298,13 @@ void SearchWindow::tellCount()
 void SearchWindow::choose()
 {
     const int k = m_results->unitAt(resultsView->currentIndex().row());
-    if (k < 0)
+    if (k < 0 || m_reader)
         return;
     errorreport::guard([this, k] {
         // The numbers hold for the file the text was read from: when another
         // copy saved since, the list is brought up to date first.
         if (textOutOfDate()) {
             readCatalogue();
-            search();
             errorreport::tell(QStringLiteral("Il file %1 è stato cambiato da un'altra copia del programma: l'elenco "
                                              "delle unità trovate è stato aggiornato. Scegliere di nuovo l'unità.")
                                   .arg(QString::fromLatin1(unitfile::kUnitFileName)));

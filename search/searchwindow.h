@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QThread;
 class QTreeView;
 class QTimer;
 class SearchResults;
@@ -27,6 +29,7 @@ class SearchWindow : public QWidget {
 public:
     // The window of owner, on its catalogue.
     SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue);
+    ~SearchWindow() override;
 
     QLineEdit *wordsBox;
     QTreeView *resultsView;
@@ -39,9 +42,12 @@ public:
     // The record numbers the list now shows, in order.
     const std::vector<int> &found() const;
 
+    // The catalogue's text is being read, away from the window's thread.
+    bool reading() const { return m_reader != nullptr; }
+
     // Reads the catalogue's text again when the file changed since it was
-    // read, and searches again. The owner's watch on the file runs it about
-    // once a second while the window is shown.
+    // read, and searches again once it is read. The owner's watch on the
+    // file runs it about once a second while the window is shown.
     void followCatalogue();
 
 signals:
@@ -55,14 +61,18 @@ private:
     void choose();
     bool textOutOfDate() const;
     void readCatalogue();
+    void catalogueRead(std::shared_ptr<const unitfile::SearchText> text, const std::exception_ptr &failure);
     void placeBesideOwner();
     void tellCount();
 
     const unitfile::Catalogue &m_catalogue;
     SearchResults *m_results;
-    std::shared_ptr<const unitfile::SearchText> m_text;
-    std::optional<unitfile::FileIdentity> m_read; // the file's identity when the text was read
-    QTimer *m_pause = nullptr;                    // runs from a keystroke until typing pauses
+    std::shared_ptr<const unitfile::SearchText> m_text; // none until read, or when it could not be
+    std::optional<unitfile::FileIdentity> m_read;       // the file's identity when it was last read
+    std::optional<unitfile::FileIdentity> m_reading;    // the same for the read under way
+    QThread *m_reader = nullptr;                        // reads the text while the window answers
+    bool m_countAwaited = false;                        // "Lettura del catalogo…" was said, the count is to follow
+    QTimer *m_pause = nullptr;                          // runs from a keystroke until typing pauses
     bool m_readOnce = false;
     bool m_placed = false;
     std::vector<std::string> m_words;            // the query the results are for

@@ -5,6 +5,9 @@
 #include "linereader.h"
 #include "titleindex.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace unitfile {
 
 Catalogue::Catalogue(std::string folder) : m_folder(std::move(folder))
@@ -18,16 +21,19 @@ std::string Catalogue::pathOf(const std::string &name) const
     return resolveFileName(utf8FromPath(pathFromUtf8(m_folder) / pathFromUtf8(name)));
 }
 
-std::vector<std::string_view> Catalogue::Titles::views() const
+void Catalogue::Titles::add(std::string_view title)
 {
-    std::vector<std::string_view> all;
-    all.reserve(ends.size());
-    std::size_t from = 0;
-    for (const std::size_t end : ends) {
-        all.emplace_back(bytes.data() + from, end - from);
-        from = end;
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    if (title.size() > room) {
+        room = std::max(kBlock, title.size());
+        blocks.push_back(std::make_unique_for_overwrite<char[]>(room));
+        next = blocks.back().get();
     }
-    return all;
+    if (!title.empty())
+        std::memcpy(next, title.data(), title.size());
+    views.emplace_back(next, title.size());
+    next += title.size();
+    room -= title.size();
 }
 
 void Catalogue::listTitles(const std::function<void(std::string_view title)> &visit)
@@ -43,8 +49,7 @@ void Catalogue::listTitles(const std::function<void(std::string_view title)> &vi
     // once the file changes, not at every look.
     m_listed = identity;
     const auto keep = [this, &visit](std::string_view title) {
-        m_titles.bytes.append(title);
-        m_titles.ends.push_back(m_titles.bytes.size());
+        m_titles.add(title);
         visit(title);
     };
     LineReader reader(path);
@@ -53,7 +58,7 @@ void Catalogue::listTitles(const std::function<void(std::string_view title)> &vi
 
 int Catalogue::followed(int k) const
 {
-    return followEntry(k, m_before.views(), m_titles.views());
+    return followEntry(k, m_before.views, m_titles.views);
 }
 
 bool Catalogue::changed() const

@@ -6,6 +6,7 @@
 #include "unit.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
     // when no writer is at work. Throws IoError; the list is then what was
     // read before the failure.
     void listTitles(const std::function<void(std::string_view title)> &visit);
-    int titleCount() const { return static_cast<int>(m_titles.ends.size()); }
+    int titleCount() const { return static_cast<int>(m_titles.views.size()); }
     // Entry k of the list before the last listTitles, in the list now: at
     // the same place when units were only added, else at the one place its
     // title has now; -1 when that cannot be told for sure.
@@ -54,10 +55,14 @@ public:
     WriteOutcome save(int k, const Unit &unit, const Unit *loaded) const;
 
 private:
+    // The titles' bytes, in blocks that never move: a growing list copies
+    // nothing, and the views stay valid when the list is moved.
     struct Titles {
-        std::string bytes;
-        std::vector<std::size_t> ends;
-        std::vector<std::string_view> views() const;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        char *next = nullptr; // the free end of the last block
+        std::size_t room = 0;
+        std::vector<std::string_view> views;
+        void add(std::string_view title);
     };
     std::string m_folder;
     std::optional<FileIdentity> m_listed;

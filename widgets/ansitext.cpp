@@ -4,14 +4,18 @@
 
 #include <array>
 
-QString fromAnsi(std::string_view bytes)
+void decodeAnsi(std::string_view bytes, char16_t *into)
 {
     const std::array<char16_t, 256> &table = cp1252::unicodeTable();
-    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        dst[i] = table[src[i]];
+        into[i] = table[src[i]];
+}
+
+QString fromAnsi(std::string_view bytes)
+{
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    decodeAnsi(bytes, reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 

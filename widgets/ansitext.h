@@ -10,3 +10,5 @@
 // a typed character with no Windows-1252 byte is stored as '?'.
 QString fromAnsi(std::string_view bytes);
 std::string toAnsi(const QString &text);
+// The same into room for bytes.size() characters.
+void decodeAnsi(std::string_view bytes, char16_t *into);

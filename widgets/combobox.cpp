@@ -16,31 +16,102 @@
 #include <algorithm>
 #include <limits>
 
-// The entries, kept whole. A list lays out what it shows of every entry it
-// draws, so a long entry is listed cut (with an ellipsis), and a pick puts in
-// the box only the start that the box shows.
+namespace {
+// An entry this long is kept as a string of its own, which a pick shares
+// with the box instead of copying it.
+constexpr qsizetype kOwnString = longtext::kShownInBox;
+// Shorter entries are written into blocks of this many characters, which
+// never move: a growing list copies nothing.
+constexpr qsizetype kBlock = qsizetype{1} << 20;
+constexpr qsizetype kFirstBlock = qsizetype{1} << 12;
+static_assert(kOwnString <= kBlock);
+} // namespace
+
+void ComboBoxEntries::reserve(qsizetype entries)
+{
+    m_entries.reserve(static_cast<std::size_t>(entries));
+}
+
+char16_t *ComboBoxEntries::add(qsizetype size)
+{
+    Entry entry{0, 0, size};
+    if (size > kOwnString) {
+        m_blocks.append(QString(size, Qt::Uninitialized));
+        entry.block = m_blocks.size() - 1;
+    } else {
+        const qsizetype filling = m_filling < 0 ? 0 : m_blocks.at(m_filling).size();
+        if (m_filling < 0 || m_used + size > filling) {
+            // A short list takes little; a long one soon fills whole blocks.
+            m_blocks.append(QString(std::max(size, std::clamp(2 * filling, kFirstBlock, kBlock)), Qt::Uninitialized));
+            m_filling = m_blocks.size() - 1;
+            m_used = 0;
+        }
+        entry.block = m_filling;
+        entry.at = m_used;
+        m_used += size;
+    }
+    m_entries.push_back(entry);
+    return reinterpret_cast<char16_t *>(m_blocks[entry.block].data() + entry.at);
+}
+
+void ComboBoxEntries::insert(qsizetype row, const QString &entry)
+{
+    if (entry.size() > kOwnString) {
+        m_blocks.append(entry);
+        m_entries.push_back({m_blocks.size() - 1, 0, entry.size()});
+    } else {
+        std::copy(entry.begin(), entry.end(), reinterpret_cast<QChar *>(add(entry.size())));
+    }
+    const Entry placed = m_entries.back();
+    m_entries.pop_back();
+    m_entries.insert(m_entries.begin() + row, placed);
+}
+
+QString ComboBoxEntries::at(qsizetype row) const
+{
+    const Entry &entry = m_entries[static_cast<std::size_t>(row)];
+    const QString &block = m_blocks.at(entry.block);
+    if (entry.size > kOwnString)
+        return block;
+    return QString(block.constData() + entry.at, entry.size);
+}
+
+QStringView ComboBoxEntries::view(qsizetype row) const
+{
+    const Entry &entry = m_entries[static_cast<std::size_t>(row)];
+    return QStringView(m_blocks.at(entry.block)).sliced(entry.at, entry.size);
+}
+
+// The entries, kept whole; the text of an entry is made when it is asked
+// for. A list lays out what it shows of every entry it draws, so a long
+// entry is listed cut (with an ellipsis), and a pick puts in the box only
+// the start that the box shows.
 class ComboBoxItems : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_items.count());
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_items.size())
+        if (!index.isValid() || index.row() >= m_items.count())
             return {};
-        const QString &item = m_items.at(index.row());
+        const QStringView item = m_items.view(index.row());
         if (role == Qt::DisplayRole) {
             const qsizetype listed = longtext::shownLength(item, longtext::kShownInList);
             if (listed == item.size())
-                return item;
-            return QString(item.left(listed) + QChar(u'\x2026'));
+                return m_items.at(index.row());
+            return QString(item.first(listed).toString() + QChar(u'\x2026'));
         }
-        if (role == Qt::EditRole)
-            return item.left(longtext::shownLength(item, longtext::kShownInBox));
+        if (role == Qt::EditRole) {
+            const qsizetype shown = longtext::shownLength(item, longtext::kShownInBox);
+            if (shown == item.size())
+                return m_items.at(index.row());
+            return item.first(shown).toString();
+        }
         return {};
     }
 
@@ -50,15 +121,15 @@ public:
         return m_holdingBack ? flags & ~Qt::ItemIsEnabled : flags;
     }
 
-    const QStringList &items() const { return m_items; }
-    QString item(int row) const { return m_items.value(row); }
+    const ComboBoxEntries &items() const { return m_items; }
+    QString item(int row) const { return row >= 0 && row < m_items.count() ? m_items.at(row) : QString(); }
 
     // While the list changes in a box with nothing selected, no entry is
     // enabled: Qt then selects none by itself, and the box's line does not
     // show an entry for a moment (which a screen reader would read out).
     void holdBack(bool hold) { m_holdingBack = hold; }
 
-    void setItems(QStringList items)
+    void setItems(ComboBoxEntries items)
     {
         beginResetModel();
         m_items = std::move(items);
@@ -73,7 +144,7 @@ public:
     }
 
 private:
-    QStringList m_items;
+    ComboBoxEntries m_items;
     bool m_holdingBack = false;
 };
 
@@ -236,11 +307,20 @@ void ComboBox::clearList()
 void ComboBox::appendItem(const QString &item)
 {
     changeList([this, &item] {
-        const QStringList &list = m_items->items();
-        int row = static_cast<int>(list.size());
-        if (m_order == Order::Sorted)
-            row = static_cast<int>(std::upper_bound(list.begin(), list.end(), item, captionLess) - list.begin());
-        m_items->insertItem(row, item);
+        const ComboBoxEntries &list = m_items->items();
+        qsizetype row = list.count();
+        if (m_order == Order::Sorted) {
+            // After every entry that does not sort after it.
+            qsizetype first = 0;
+            while (first < row) {
+                const qsizetype middle = first + (row - first) / 2;
+                if (captionLess(item, list.at(middle)))
+                    row = middle;
+                else
+                    first = middle + 1;
+            }
+        }
+        m_items->insertItem(static_cast<int>(row), item);
     });
 }
 
@@ -248,5 +328,21 @@ void ComboBox::setItems(QStringList items)
 {
     if (m_order == Order::Sorted)
         std::stable_sort(items.begin(), items.end(), captionLess);
+    ComboBoxEntries entries;
+    entries.reserve(items.size());
+    for (const QString &item : std::as_const(items))
+        entries.insert(entries.count(), item);
+    changeList([this, &entries] { m_items->setItems(std::move(entries)); });
+}
+
+void ComboBox::setItems(ComboBoxEntries items)
+{
+    if (m_order == Order::Sorted) {
+        QStringList list;
+        for (qsizetype i = 0; i < items.count(); ++i)
+            list.append(items.at(i));
+        setItems(std::move(list));
+        return;
+    }
     changeList([this, &items] { m_items->setItems(std::move(items)); });
 }

@@ -1,11 +1,44 @@
 #pragma once
 
 #include <QComboBox>
+#include <QList>
+#include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class ComboBoxItems;
 class QCompleter;
 class LineValue;
+
+// The entries of a long list (a catalogue's titles), written one after
+// another into large blocks of text: a list of a million entries then costs
+// about what its characters do, not a string each.
+class ComboBoxEntries {
+public:
+    void reserve(qsizetype entries);
+    // Room for the next entry, of size characters, for the caller to fill in.
+    char16_t *add(qsizetype size);
+    qsizetype count() const { return static_cast<qsizetype>(m_entries.size()); }
+    // Entry row, whole.
+    QString at(qsizetype row) const;
+    QStringView view(qsizetype row) const;
+    void insert(qsizetype row, const QString &entry);
+
+private:
+    // Where an entry is: in a block shared by many, or (when too long for a
+    // box to show whole) a block of its own, shared with the box that shows it.
+    struct Entry {
+        qsizetype block;
+        qsizetype at;
+        qsizetype size;
+    };
+
+    QList<QString> m_blocks;
+    qsizetype m_filling = -1; // the block short entries go into, m_used of it taken
+    qsizetype m_used = 0;
+    std::vector<Entry> m_entries;
+};
 
 // A one-line text box with a drop-down list. Typing never adds entries and
 // never changes what was typed; only a pick from the list with the mouse or
@@ -34,6 +67,7 @@ public:
     void appendItem(const QString &item);
     // Replaces the whole list at once (large lists go in as one change).
     void setItems(QStringList items);
+    void setItems(ComboBoxEntries items);
     // The whole entry (itemText() gives what a pick puts in the box).
     QString item(int index) const;
 

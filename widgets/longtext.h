@@ -17,7 +17,7 @@ inline constexpr qsizetype kShownInList = 1000;
 
 // How many characters of text are shown when at most limit may be: never
 // half of a surrogate pair.
-inline qsizetype shownLength(const QString &text, qsizetype limit)
+inline qsizetype shownLength(QStringView text, qsizetype limit)
 {
     if (text.size() <= limit)
         return text.size();
