@@ -214,6 +214,9 @@ void SearchWindow::readCatalogue()
             *failure = std::current_exception();
         }
     });
+    // Owned by the window, which waits for it before it goes: a thread whose
+    // end was not yet handled is not left behind.
+    m_reader->setParent(this);
     // Queued to this window's thread, after the reading thread wrote its outcome.
     connect(m_reader, &QThread::finished, this, [this, text, failure] {
         m_reader->deleteLater();
