@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(AfterAnotherCopySaved, Follow,
                                            // A title given twice is followed only while the old list
                                            // stands whole at the start of the new one.
                                            FollowCase{"twice_then_rewritten", {"A", "A"}, {"A", "A"}, {0, 1}},
-                                           FollowCase{"twice_then_added_to", {"A", "A"}, {"A", "A", "B"}, {0, 1}}),
+                                           FollowCase{"twice_then_added_to", {"A", "A"}, {"A", "A", "B"}, {0, 1}},
+                                           FollowCase{
+                                               "one_of_two_renamed", {"A", "B", "A"}, {"C", "B", "A"}, {-1, 1, -1}}),
                          [](const ::testing::TestParamInfo<FollowCase> &info) { return std::string(info.param.name); });
 
 TEST(Catalogue, NoticesEveryKindOfSaveByAnotherCopy)
