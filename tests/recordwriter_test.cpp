@@ -879,6 +879,42 @@ TEST(KilledWriter, OnlyAbandonedFilesOfItsOwnNamingAreRemoved)
 #endif
 
 #ifdef __linux__
+// ---- an append whose rollback note cannot be removed ------------------------
+
+namespace {
+// While set, removing a file of this name fails as on a failing disk.
+std::string g_unremovable;
+} // namespace
+
+extern "C" int remove(const char *path)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_NEXT, "remove"));
+    if (!g_unremovable.empty() && fs::path(path).filename() == g_unremovable) {
+        errno = EIO;
+        return -1;
+    }
+    return real(path);
+}
+
+// The note left in place would undo the append at the next writer, after
+// it was reported as done: the append is undone at once, and reported failed.
+TEST(FailurePartWay, AnAppendWhoseNoteStaysIsUndoneAndReported)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    g_unremovable = "invio.dat.rollback";
+    try {
+        save(-1, "Due");
+        ADD_FAILURE() << "the append was reported as done";
+    } catch (const unitfile::IoError &e) {
+        EXPECT_EQ(e.code(), unitfile::kDeviceFault);
+    }
+    g_unremovable.clear();
+    EXPECT_EQ(readFile("invio.dat"), kOne);
+}
+#endif
+
+#ifdef __linux__
 // ---- the lock and a file renamed over the catalogue -------------------------
 
 namespace {
