@@ -325,6 +325,8 @@ const KeptCase kKeptCases[] = {
      "la cartella contiene «unita/000/unita-01.html»"},
     {"a_folder_among_the_pages", [] { fs::create_directories("web/unita/foto/1"); }, "",
      "la cartella contiene «unita/foto»"},
+    {"a_page_numbered_past_any_unit", [] { writeFile("web/unita/000/unita-99999999999999999999.html", "x"); }, "",
+     "la cartella contiene «unita/000/unita-99999999999999999999.html»"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Html, HtmlKeeps, ::testing::ValuesIn(kKeptCases),
