@@ -67,6 +67,7 @@ TEST_P(Follow, AnEntryOfTheOldListIsFoundOnlyWhereItIsSure)
     for (int k = 0; k < static_cast<int>(c.before.size()); ++k)
         EXPECT_EQ(catalogue.followed(k), c.followed[static_cast<std::size_t>(k)]) << "entry " << k;
     EXPECT_EQ(catalogue.followed(-1), -1);
+    EXPECT_EQ(catalogue.followed(static_cast<int>(c.before.size())), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterAnotherCopySaved, Follow,
@@ -75,7 +76,13 @@ INSTANTIATE_TEST_SUITE_P(AfterAnotherCopySaved, Follow,
                                            FollowCase{"units_reordered", {"A", "B", "C"}, {"C", "A", "B"}, {1, 2, 0}},
                                            FollowCase{"a_title_now_twice", {"A", "B"}, {"B", "A", "B"}, {1, -1}},
                                            FollowCase{"a_title_renamed", {"A", "B"}, {"A2", "B"}, {-1, 1}},
-                                           FollowCase{"everything_gone", {"A", "B"}, {}, {-1, -1}}),
+                                           FollowCase{"everything_gone", {"A", "B"}, {}, {-1, -1}},
+                                           // A title given twice is followed only while the old list
+                                           // stands whole at the start of the new one.
+                                           FollowCase{"twice_then_rewritten", {"A", "A"}, {"A", "A"}, {0, 1}},
+                                           FollowCase{"twice_then_added_to", {"A", "A"}, {"A", "A", "B"}, {0, 1}},
+                                           FollowCase{
+                                               "one_of_two_renamed", {"A", "B", "A"}, {"C", "B", "A"}, {-1, 1, -1}}),
                          [](const ::testing::TestParamInfo<FollowCase> &info) { return std::string(info.param.name); });
 
 TEST(Catalogue, NoticesEveryKindOfSaveByAnotherCopy)

@@ -226,6 +226,25 @@ private slots:
         QVERIFY(log.entries.isEmpty());
     }
 
+    // An option stored past its last choice prints as the last, as the
+    // window shows it.
+    void anOptionPastTheLastPrintsAsTheLast()
+    {
+        startOn(readFile(ORBELO_TEST_DATA_DIR "/options-past-the-last.dat"));
+        ReportLog log;
+        pickWithMouse(0);
+        const QString pdf = QString::fromStdString((dir->path() / "scelte.pdf").string());
+        printInto(pdf);
+        QTRY_VERIFY(QFile::exists(pdf));
+        const QString text = pdfText(pdf);
+        const QStringList expected = {
+            "Autoprodotto",       "No",    "Lingua",    "Altro", "Memoria RAM", "Superiore", "Processore", "Pentium",
+            "Sistema ooperativo", "ALTRO", "Categoria", "Altro", "Supporto",    "Hard Disk"};
+        QVERIFY2(missingInOrder(text, expected).isEmpty(),
+                 qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(missingInOrder(text, expected), text)));
+        QVERIFY(log.entries.isEmpty());
+    }
+
     void cancellingPrintsNothing()
     {
         startOn(recordBytes(sampleFields("Uno"), {"n"}));

@@ -17,6 +17,12 @@
 #include <QTest>
 
 #include <filesystem>
+#ifdef __linux__
+#include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -28,7 +34,31 @@ void pick(int k)
     emit mainWindow()->titleBox()->picked();
 }
 
+#ifdef __linux__
+// While set, a file opened for writing fails as on a read-only disk.
+bool g_readOnlyDisk = false;
+#endif
+
 } // namespace
+
+#ifdef __linux__
+extern "C" int open(const char *path, int flags, ...)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    if (g_readOnlyDisk && (flags & O_ACCMODE) != O_RDONLY) {
+        errno = EROFS;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+#endif
 
 class RecordingTest : public QObject {
     Q_OBJECT
@@ -221,6 +251,45 @@ private slots:
         mainWindow()->saveButton()->click();
         QCOMPARE(log.errors(), QStringList{"File access denied."});
         QCOMPARE(mainWindow()->titleBox()->count(), 1);
+    }
+
+    void replacingAnIncompleteUnitClosesItAndSaysSo()
+    {
+        const std::string first = recordBytes(sampleFields("Uno"), {"a"});
+        std::string open = recordBytes(sampleFields("Due"), {"b"});
+        open.resize(open.size() - 3); // without its terminator line
+        startOn(first + open);
+        ReportLog log;
+        pick(1); // told that the unit is incomplete
+        QCOMPARE(log.notices().size(), 1);
+        mainWindow()->saveButton()->click();
+        QCOMPARE(log.notices().size(), 2);
+        QVERIFY2(log.notices().last().contains(QStringLiteral("L'unità sostituita era incompleta nel file invio.dat")),
+                 qPrintable(log.notices().last()));
+        QCOMPARE(readFile("invio.dat"), first + recordBytes(sampleFields("Due"), {"b"}));
+    }
+
+    // The system's words for a read-only disk ("I/O error 19") are put in the
+    // program's own.
+    void aReadOnlyDiskIsSaidInWords()
+    {
+#ifndef __linux__
+        QSKIP("the read-only disk is made by standing in for open()");
+#else
+        const std::string catalogue = recordBytes(sampleFields("Uno"), {"a"});
+        startOn(catalogue);
+        pick(0);
+        ReportLog log;
+        g_readOnlyDisk = true;
+        mainWindow()->saveButton()->click();
+        g_readOnlyDisk = false;
+        QVERIFY(log.errors().isEmpty());
+        QCOMPARE(log.notices().size(), 1);
+        QVERIFY2(log.notices().first().startsWith(QStringLiteral(
+                     "Il file invio.dat si trova su un disco o in una cartella di sola lettura: non si può salvare.")),
+                 qPrintable(log.notices().first()));
+        QCOMPARE(readFile("invio.dat"), catalogue);
+#endif
     }
 
     void softwareShowsTheDialogModally()

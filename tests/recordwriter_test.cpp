@@ -879,12 +879,50 @@ TEST(KilledWriter, OnlyAbandonedFilesOfItsOwnNamingAreRemoved)
 #endif
 
 #ifdef __linux__
+// ---- an append whose rollback note cannot be removed ------------------------
+
+namespace {
+// While set, removing a file of this name fails as on a failing disk.
+std::string g_unremovable;
+} // namespace
+
+extern "C" int remove(const char *path)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_NEXT, "remove"));
+    if (!g_unremovable.empty() && fs::path(path).filename() == g_unremovable) {
+        errno = EIO;
+        return -1;
+    }
+    return real(path);
+}
+
+// The note left in place would undo the append at the next writer, after
+// it was reported as done: the append is undone at once, and reported failed.
+TEST(FailurePartWay, AnAppendWhoseNoteStaysIsUndoneAndReported)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    g_unremovable = "invio.dat.rollback";
+    try {
+        save(-1, "Due");
+        ADD_FAILURE() << "the append was reported as done";
+    } catch (const unitfile::IoError &e) {
+        EXPECT_EQ(e.code(), unitfile::kDeviceFault);
+    }
+    g_unremovable.clear();
+    EXPECT_EQ(readFile("invio.dat"), kOne);
+}
+#endif
+
+#ifdef __linux__
 // ---- the lock and a file renamed over the catalogue -------------------------
 
 namespace {
 // Runs once, just before the next flock of the test binary: another writer
 // renaming its new file over the catalogue at that very moment.
 std::function<void()> g_beforeNextLock;
+// The errors the next flocks fail with, first first, as the file system says them.
+std::vector<int> g_lockErrors;
 } // namespace
 
 extern "C" int flock(int fd, int operation)
@@ -895,7 +933,46 @@ extern "C" int flock(int fd, int operation)
         g_beforeNextLock = nullptr;
         before();
     }
+    if (!g_lockErrors.empty()) {
+        errno = g_lockErrors.front();
+        g_lockErrors.erase(g_lockErrors.begin());
+        return -1;
+    }
     return real(fd, operation);
+}
+
+// A lock interrupted by a signal is tried again; a file system without locks
+// lets the save go on unlocked, as writers cannot take turns there; any other
+// failure of the lock refuses the save and leaves the file as it was.
+TEST(Lock, WhatTheFileSystemSaysOfTheLockDecidesTheSave)
+{
+    const struct {
+        const char *name;
+        std::vector<int> errors;
+        int code; // of the IoError; 0 when the save is done
+    } cases[] = {
+        {"interrupted", {EINTR, EINTR}, 0},
+        {"busy a moment", {EWOULDBLOCK}, 0},
+        {"no locks there (ENOLCK)", {ENOLCK}, 0},
+        {"no locks there (EOPNOTSUPP)", {EOPNOTSUPP}, 0},
+        {"a device fault", {EIO}, unitfile::kDeviceFault},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        writeFile("invio.dat", kOne);
+        g_lockErrors = c.errors;
+        try {
+            save(-1, "Due");
+            EXPECT_EQ(c.code, 0) << "saved";
+            EXPECT_EQ(readFile("invio.dat"), kOne + stored("Due", {"n"}));
+        } catch (const unitfile::IoError &e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(readFile("invio.dat"), kOne);
+        }
+        EXPECT_TRUE(g_lockErrors.empty());
+        g_lockErrors.clear();
+    }
 }
 
 TEST(Lock, AFileRenamedOverTheCatalogueWhileLockingIsTheOneLocked)

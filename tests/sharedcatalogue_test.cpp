@@ -13,6 +13,7 @@
 #include "speedbutton.h"
 #include "titleindex.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
@@ -143,6 +144,20 @@ private slots:
         QCOMPARE(storedTitles(), (Lines{"B", "C", "D"}));
         QCOMPARE(unitfile::readRecord("invio.dat", 0).unit.field(7), std::string("5B"));
         QCOMPARE(unitfile::readRecord("invio.dat", 1).unit.field(2), std::string("COD-C"));
+    }
+
+    // Reading the list again puts the caret at the end of the title; while
+    // the file stays as it was, the ticks leave the title box alone.
+    void anUnchangedFileLeavesTheTitleBoxAlone()
+    {
+        startOn({"A", "B", "C"});
+        pickWithMouse(1);
+        QLineEdit *edit = mainWindow()->titleBox()->lineEdit();
+        edit->setText(QStringLiteral("Bis"));
+        edit->setCursorPosition(1);
+        QTest::qWait(2500); // two ticks
+        QCOMPARE(edit->cursorPosition(), 1);
+        QCOMPARE(mainWindow()->titleBox()->text(), QStringLiteral("Bis"));
     }
 
     // Another copy renames the unit on screen and adds one before it: the

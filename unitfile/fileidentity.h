@@ -32,8 +32,8 @@ bool stillNamed(int fd, const std::string &path);
 // Where entry k of a title list stands in the list read again later, when
 // that can be told for sure: at the same place when the old list is the
 // start of the new one (units were only added), else at the one place its
-// title has in the new list. -1 when k is -1, or the title is gone or not
-// unique any more. Any list of comparable titles will do.
+// title has in the new list. -1 when k is -1, or the title is gone, or not
+// unique in either list. Any list of comparable titles will do.
 template <typename List>
 int followEntry(int k, const List &before, const List &after)
 {
@@ -42,6 +42,9 @@ int followEntry(int k, const List &before, const List &after)
     if (after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin()))
         return k;
     const auto &title = before[k];
+    // A title the old list held twice cannot say which of its units is which.
+    if (std::count(before.begin(), before.end(), title) != 1)
+        return -1;
     const auto first = std::find(after.begin(), after.end(), title);
     if (first == after.end() || std::find(std::next(first), after.end(), title) != after.end())
         return -1;

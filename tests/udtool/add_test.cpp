@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Units, Refusal,
                                            RefusalCase{"missing_field", "{\"campi\": {\"titolo\": \"x\"}}",
                                                        "manca il campo «codice_scuola»"},
                                            RefusalCase{"unknown_entry", "[@, {\"extra\": 1}]",
-                                                       "voce sconosciuta «extra»"}),
+                                                       "voce sconosciuta «extra»"},
+                                           RefusalCase{"no_units", "[]", "udtool: unit.json: nessuna unità\n"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Refusal, ValuesTheCatalogueCannotHold)

@@ -82,6 +82,36 @@ TEST(Html, AWebCatalogueThatWorksFromAFolder)
 // Searches, paging, the search in the address, phones, print and an axe-core
 // audit, in Chromium driven by tests/web/catalogue-test.mjs (its packages come
 // with "npm ci --prefix tests/web", which scripts/run-tests.sh runs).
+// Texts that look like markup are shown as text: escaped in the index's rows
+// and on the unit's page, and kept whole, as a JavaScript string, in the
+// search data, which is a script file of its own.
+TEST(Html, MarkupInAUnitIsShownAsText)
+{
+    ScratchDir dir;
+    std::vector<std::string> fields = sampleFields("<b>x</b> & co");
+    fields[7] = "Lettura <e> \"scrittura\" & 'calcolo'"; // area
+    fields[6] = "1<2";                                   // classe
+    writeFile("invio.dat", recordBytes(fields, {"<i>n</i>"}));
+    ASSERT_EQ(run("html --out web").status, 0) << readFile("udtool.err");
+    const std::string index = readFile("web/index.html");
+    const std::string page = readFile("web/unita/000/unita-0.html");
+    const std::string title = "&lt;b&gt;x&lt;/b&gt; &amp; co";
+    const std::string area = "Lettura &lt;e&gt; &quot;scrittura&quot; &amp; &#39;calcolo&#39;";
+    for (const std::string &shown : {"<a href=\"unita/000/unita-0.html\">" + title + "</a>", "\">" + area + "</td>",
+                                     std::string("\">1&lt;2</td>")})
+        EXPECT_NE(index.find(shown), std::string::npos) << shown;
+    for (const std::string &shown : {"<title>" + title + " — ", "<h1>" + title + "</h1>", "<dd>" + area + "</dd>",
+                                     std::string("<dd>1&lt;2</dd>"), std::string("<p>&lt;i&gt;n&lt;/i&gt;</p>")})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    for (const char *markup : {"<b>", "<e>", "<i>", "1<2"}) {
+        EXPECT_EQ(index.find(markup), std::string::npos) << markup;
+        EXPECT_EQ(page.find(markup), std::string::npos) << markup;
+    }
+    const std::string script = readFile("web/ricerca.js");
+    EXPECT_NE(script.find("testi: \"<b>x</b> & co\\nLettura <e> \\\"scrittura\\\" & 'calcolo'\\n"), std::string::npos)
+        << script;
+}
+
 TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
 {
 #ifdef _WIN32
@@ -295,6 +325,8 @@ const KeptCase kKeptCases[] = {
      "la cartella contiene «unita/000/unita-01.html»"},
     {"a_folder_among_the_pages", [] { fs::create_directories("web/unita/foto/1"); }, "",
      "la cartella contiene «unita/foto»"},
+    {"a_page_numbered_past_any_unit", [] { writeFile("web/unita/000/unita-99999999999999999999.html", "x"); }, "",
+     "la cartella contiene «unita/000/unita-99999999999999999999.html»"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Html, HtmlKeeps, ::testing::ValuesIn(kKeptCases),
