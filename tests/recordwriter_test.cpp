@@ -819,22 +819,37 @@ TEST(KilledWriter, ANoteThatDoesNotFitTheCatalogueChangesNothing)
     ASSERT_TRUE(killedPartWay([] { appendAll({unitFor("A")}); }, RLIM_INFINITY,
                               [](const std::string &name) { return name == "invio.dat"; }));
     const std::string note = readFile("invio.dat.rollback");
+    const std::string left = readFile("invio.dat");
+    // The dead writer's file with a byte of the catalogue before it changed.
+    std::string touched = left;
+    touched[kOne.size() - 3] = 'x';
     struct Case {
         const char *name;
         std::function<void()> change;
         std::string noteText;
     };
     const Case cases[] = {
+        {"written over in place", [&] { writeFile("invio.dat", "x" + grown.substr(1)); }, note},
+        {"its end written over in place", [&] { writeFile("invio.dat", touched); }, note},
+        {"cut shorter than before", [&] { writeFile("invio.dat", kOne.substr(0, 10)); }, note},
+        // Grown past the append's end by a writer that did not know of the note.
+        {"grown past the append",
+         [&] { writeFile("invio.dat", grown + stored("Tre", {"c"}) + stored("Quattro", {"d"})); }, note},
+        {"a note cut short", [&] { writeFile("invio.dat", grown); }, note.substr(0, note.size() - 6)},
+        {"not a note", [&] { writeFile("invio.dat", grown); }, "appunti"},
+        // Last: the rows above change the file in place, and need its identity.
+        {"replaced by a copy of itself",
+         [&] {
+             writeFile("nuovo", left);
+             fs::rename("nuovo", "invio.dat");
+         },
+         note},
         {"replaced by another file",
          [&] {
              writeFile("nuovo", grown);
              fs::rename("nuovo", "invio.dat");
          },
          note},
-        {"written over in place", [&] { writeFile("invio.dat", "x" + grown.substr(1)); }, note},
-        {"cut shorter than before", [&] { writeFile("invio.dat", kOne.substr(0, 10)); }, note},
-        {"a note cut short", [&] { writeFile("invio.dat", grown); }, note.substr(0, note.size() - 6)},
-        {"not a note", [&] { writeFile("invio.dat", grown); }, "appunti"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
