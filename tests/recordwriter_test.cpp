@@ -1006,6 +1006,26 @@ TEST(Lock, AFileRenamedOverTheCatalogueWhileLockingIsTheOneLocked)
     ::close(other);
 }
 
+// Another writer clearing a dead writer's files may remove a work file just
+// made, before its maker locks it: the maker notices and makes another, so
+// it never writes into a file no longer in the folder.
+TEST(Lock, AWorkFileRemovedBeforeItIsLockedIsMadeAgain)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", kOne);
+    g_beforeNextLock = [] {
+        for (const fs::directory_entry &entry : fs::directory_iterator("."))
+            if (unitfile::isWorkFileOf(entry.path().filename().string(), "invio.dat"))
+                fs::remove(entry.path());
+    };
+    const unitfile::WorkFile fresh("invio.dat");
+    EXPECT_FALSE(g_beforeNextLock);
+    EXPECT_TRUE(fs::exists(fresh.path()));
+    // And it is held: a writer clearing abandoned files leaves it.
+    unitfile::recoverIfAbandoned("invio.dat");
+    EXPECT_TRUE(fs::exists(fresh.path()));
+}
+
 // ---- a record read at its offset while the file is replaced -----------------
 
 namespace {
