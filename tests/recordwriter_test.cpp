@@ -26,6 +26,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include <csignal>
 #ifndef _WIN32
@@ -1072,5 +1073,42 @@ TEST(RecordAtOffset, AFileReplacedAsTheRecordIsReadIsNotTrusted)
     };
     EXPECT_FALSE(unitfile::readRecordAt("invio.dat", scanned, starts[1]).has_value());
     EXPECT_FALSE(g_beforeOpening);
+}
+#endif
+
+// ---- copying where the kernel cannot copy for us ----------------------------
+
+#ifdef __linux__
+namespace {
+// The error the next copy_file_range fails with (0: none), as a file system
+// that cannot copy between two files says it.
+int g_copyRefusal = 0;
+} // namespace
+
+extern "C" ssize_t copy_file_range(int in, loff_t *inOffset, int out, loff_t *outOffset, size_t length,
+                                   unsigned int flags)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, loff_t *, int, loff_t *, size_t, unsigned int)>(
+        dlsym(RTLD_NEXT, "copy_file_range"));
+    if (const int refusal = std::exchange(g_copyRefusal, 0)) {
+        errno = refusal;
+        return -1;
+    }
+    return real(in, inOffset, out, outOffset, length, flags);
+}
+
+// temp.tmp is then copied through memory, whole.
+TEST(Replace, TheCopyIsMadeWhereTheKernelCannotCopy)
+{
+    for (const int refusal : {EXDEV, ENOSYS, EOPNOTSUPP, EINVAL}) {
+        SCOPED_TRACE(refusal);
+        ScratchDir dir;
+        writeFile("invio.dat", kOne + stored("Due", {"b"}));
+        g_copyRefusal = refusal;
+        save(0, "Nuovo", {"x"});
+        EXPECT_EQ(g_copyRefusal, 0);
+        EXPECT_EQ(readFile("invio.dat"), stored("Nuovo", {"x"}) + stored("Due", {"b"}));
+        EXPECT_EQ(readFile("temp.tmp"), readFile("invio.dat"));
+    }
 }
 #endif
