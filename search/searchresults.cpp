@@ -40,11 +40,9 @@ QString SearchResults::foundInText(int k) const
     if (!m_text)
         return {};
     const int where = m_text->foundIn(k, m_words);
-    if (where == 0)
-        return QString::fromUtf8(unitfile::kNarrativeCaption);
     if (where < 0)
         return {};
-    return QString::fromUtf8(unitfile::field(where).label).trimmed();
+    return QString::fromStdString(unitfile::placeCaption(where));
 }
 
 int SearchResults::rowCount(const QModelIndex &parent) const
@@ -71,5 +69,5 @@ QVariant SearchResults::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? QStringLiteral("Titolo") : QStringLiteral("Trovato in");
+    return section == 0 ? QStringLiteral("Titolo") : QString::fromUtf8(unitfile::kFoundInCaption);
 }

@@ -12,7 +12,7 @@ int html(const std::string &catalogue, const std::string &folder)
 {
     unitfile::LineReader reader(catalogue); // a catalogue that cannot be read stops here, before any folder is made
     publishWebFolder(catalogue, folder, [&reader](WebFolderWriter &out) {
-        WebIndex index;
+        WebIndex index(out);
         unitfile::scanCatalogue(reader, [&](const unitfile::ScannedRecord &r) {
             if (r.number % 1000 == 0) {
                 if (r.number == 0)
@@ -24,8 +24,7 @@ int html(const std::string &catalogue, const std::string &folder)
             out.write(path, unitPage(outline));
             index.add(path, r.unit, outline);
         });
-        out.write(kSearchFile, index.searchData());
-        out.write(kIndexFile, index.page());
+        index.finish();
     });
     return 0;
 }

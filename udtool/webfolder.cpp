@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "filenames.h"
 #include "webpages.h"
+#include "websearch.h"
 
 #include "failure.h"
 #include "fileidentity.h"
@@ -124,6 +125,17 @@ std::error_code walk(const fs::path &folder, const Visit &ours, const Visit &for
         if (name == kMarkerFile && type == fs::file_type::regular)
             continue;
         if ((name == kIndexFile || name == kSearchFile) && type == fs::file_type::regular) {
+            ours(entry);
+            continue;
+        }
+        if (name == kSearchFolder && type == fs::file_type::directory) {
+            keep(listed(entry, pages));
+            for (const fs::directory_entry &file : pages) {
+                if (typeOf(file) == fs::file_type::regular && isSearchFile(nameOf(file.path())))
+                    ours(file);
+                else
+                    foreign(file);
+            }
             ours(entry);
             continue;
         }

@@ -66,10 +66,10 @@ std::string escape(std::string_view utf8)
     return out;
 }
 
-// Adds one of a unit's texts to the search data, a JavaScript string whose
-// line breaks end each text: a line break or tab inside a text becomes a
-// space, and control characters the replacement character, as in escape().
-void appendSearchText(std::string &out, const std::string &utf8)
+// Adds one of a unit's texts to a rows file, a JavaScript string whose line
+// breaks end each text: a line break or tab inside a text becomes a space,
+// and control characters the replacement character, as in escape().
+void appendRowText(std::string &out, const std::string &utf8)
 {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
@@ -197,31 +197,52 @@ std::string pagePath(int k)
 // The rows of the index that come with its file.
 constexpr int kFirstPage = 200;
 
+WebIndex::WebIndex(WebFolderWriter &out) : m_out(out)
+{
+    m_out.makeFolder(kSearchFolder);
+}
+
 void WebIndex::add(const std::string &path, const unitfile::Unit &unit, const unitfile::UnitOutline &outline)
 {
     const auto &columns = unitfile::indexColumns();
     // The first column, the title, is the outline's, placeholder and all.
     const std::string &title = outline.title;
-    appendSearchText(m_data, title);
+    appendRowText(m_fileRows, title);
     if (m_units < kFirstPage)
         m_rows += "<tr role=\"row\"><td role=\"cell\"><a href=\"" + path + "\">" + escape(title) + "</a></td>";
     for (std::size_t c = 1; c < columns.size(); ++c) {
         const std::string text = unitfile::shownValue(unit, positionOf(columns[c].key));
-        appendSearchText(m_data, text);
+        appendRowText(m_fileRows, text);
         if (m_units < kFirstPage)
             m_rows += std::string("<td role=\"cell\" data-etichetta=\"") + columns[c].caption + "\">" + escape(text) +
                       "</td>";
     }
     if (m_units < kFirstPage)
         m_rows += "</tr>\n";
+    m_search.add(unit);
     ++m_units;
+    if (m_units % kRowsPerFile == 0)
+        writeRows();
 }
 
-// The search data is a script of its own beside the index, so that the
-// index is parsed and shown at once, and the data is read as one string.
-std::string WebIndex::searchData() const
+// The rows file being filled, named by the number of its first unit.
+void WebIndex::writeRows()
 {
-    return "var catalogoUnita = {unita: " + std::to_string(m_units) + ", testi: \"" + m_data + "\"};\n";
+    if (m_fileRows.empty())
+        return;
+    const int file = (m_units - 1) / kRowsPerFile;
+    std::string js = "catalogoParte(\"";
+    js += rowsName(file);
+    js += "\",\"" + m_fileRows + "\");\n";
+    m_out.write(rowsFile(file), js);
+    m_fileRows.clear();
+}
+
+void WebIndex::finish()
+{
+    writeRows();
+    m_out.write(kSearchFile, "var catalogoUnita = {" + m_search.write(m_out) + "};\n");
+    m_out.write(kIndexFile, page());
 }
 
 std::string WebIndex::page() const
@@ -232,7 +253,7 @@ std::string WebIndex::page() const
         "<p>Le unità didattiche per alunni in situazione di handicap raccolte dal centro di documentazione Orbelo.</p>\n"
         "<form role=\"search\" action=\"index.html\" method=\"get\">\n<label for=\"cerca\">Cerca</label>"
         "<input id=\"cerca\" name=\"q\" type=\"search\" autocomplete=\"off\" aria-describedby=\"conteggio\" "
-        "placeholder=\"parole del titolo, dell'area, dell'abilità, della classe\">"
+        "placeholder=\"parole di qualsiasi campo o della narrazione\">"
         "<button type=\"submit\">Cerca</button>\n"
         "<p id=\"conteggio\">" +
         std::to_string(m_units) +
@@ -250,6 +271,9 @@ std::string WebIndex::page() const
             "<thead role=\"rowgroup\"><tr role=\"row\">";
     for (const unitfile::IndexColumn &column : columns)
         body += std::string("<th role=\"columnheader\" scope=\"col\">") + column.caption + "</th>";
+    // Where a search found a unit's words, shown only while one is made.
+    body += std::string("<th role=\"columnheader\" scope=\"col\" class=\"trovato\">") + unitfile::kFoundInCaption +
+            "</th>";
     body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + m_rows +
             "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"

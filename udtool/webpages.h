@@ -2,6 +2,8 @@
 
 #include "unit.h"
 #include "unitoutline.h"
+#include "webfolder.h"
+#include "websearch.h"
 
 #include <string>
 
@@ -22,21 +24,26 @@ std::string pagePath(int k);
 // A unit's page, for reading and printing.
 std::string unitPage(const unitfile::UnitOutline &outline);
 
-// The index, unit by unit: it comes with its first page of rows, the same
-// rows its script builds, and every unit's index texts as data for the
-// search.
+// The index, unit by unit: it comes with its first page of rows, and writes
+// the rows of every unit and the search index as script files for the
+// page's script.
 class WebIndex {
 public:
+    explicit WebIndex(WebFolderWriter &out);
     // Adds the next unit, whose page lies at path.
     void add(const std::string &path, const unitfile::Unit &unit, const unitfile::UnitOutline &outline);
-    // The text of kSearchFile.
-    std::string searchData() const;
-    // The text of kIndexFile.
-    std::string page() const;
+    // Writes the rest: the last rows, the search index, kSearchFile and
+    // kIndexFile.
+    void finish();
 
 private:
-    std::string m_rows;
-    std::string m_data;
+    void writeRows();
+    std::string page() const;
+
+    WebFolderWriter &m_out;
+    WebSearchIndex m_search;
+    std::string m_rows;     // the first page's, in HTML
+    std::string m_fileRows; // those of the rows file being filled
     int m_units = 0;
 };
 

@@ -205,4 +205,16 @@ std::string_view optionText(const FieldSpec &f, std::string_view line)
     return f.options[static_cast<std::size_t>(value > last ? last : value)];
 }
 
+std::string placeCaption(int place)
+{
+    if (place == 0)
+        return kNarrativeCaption;
+    std::string_view label = field(place).label;
+    const auto first = label.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    label = label.substr(first, label.find_last_not_of(' ') - first + 1);
+    return std::string(label);
+}
+
 } // namespace unitfile

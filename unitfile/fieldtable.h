@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,8 @@ enum class FieldEncoding { Text, Masked, Option, Flag };
 
 // The caption of a unit's narrative, wherever it is shown, printed or published.
 inline constexpr const char *kNarrativeCaption = "Narrazione descrittiva";
+// The caption over the place a search found a unit's words.
+inline constexpr const char *kFoundInCaption = "Trovato in";
 // What stands for a unit without a title in lists and pages.
 inline constexpr const char *kUntitled = "(senza titolo)";
 
@@ -82,5 +85,9 @@ inline std::string_view optionText(int position, std::string_view line)
 {
     return optionText(field(position), line);
 }
+
+// The caption of a place in a unit, as a search names where it found a
+// word: field position p (1..43) by its caption, 0 the narrative.
+std::string placeCaption(int place);
 
 } // namespace unitfile

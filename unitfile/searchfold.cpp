@@ -91,6 +91,12 @@ void appendFolded(std::string_view bytes, std::string &out)
         dst[i] = static_cast<char>(t[static_cast<unsigned char>(bytes[i])]);
 }
 
+int foldedQueryByte(char16_t c)
+{
+    const int byte = cp1252::fromUnicode(foldedChar(c));
+    return byte < 0 ? -1 : foldedByte(static_cast<unsigned char>(byte));
+}
+
 std::vector<std::string> queryWords(std::u16string_view query)
 {
     std::vector<std::string> words;
@@ -111,8 +117,8 @@ std::vector<std::string> queryWords(std::u16string_view query)
             word.push_back('\0'); // a character beyond the code page, in two halves
             ++i;
         } else {
-            const int byte = cp1252::fromUnicode(foldedChar(c));
-            const char folded = byte < 0 ? '\0' : static_cast<char>(foldedByte(static_cast<unsigned char>(byte)));
+            const int byte = foldedQueryByte(c);
+            const char folded = byte < 0 ? '\0' : static_cast<char>(byte);
             if (folded == ' ')
                 end(); // a control character parts words as folded text does
             else

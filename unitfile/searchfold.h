@@ -18,6 +18,11 @@ unsigned char foldedByte(unsigned char byte);
 // Appends the folded bytes.
 void appendFolded(std::string_view bytes, std::string &out);
 
+// The folded byte of one character of a query that is neither white space
+// nor a combining mark, as queryWords folds it: a space for a control
+// character, which parts words; -1 for a character Windows-1252 lacks.
+int foldedQueryByte(char16_t c);
+
 // The words of a query, folded. The query should come decomposed (NFD) and
 // in lower case, as the page's search has it: combining marks are dropped
 // here and words split at white space. A character with no Windows-1252 byte

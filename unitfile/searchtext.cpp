@@ -65,6 +65,35 @@ void appendUtf8Folded(const char *utf8, std::string &out)
 
 } // namespace
 
+void appendSearchable(const Unit &unit, std::string &out)
+{
+    // A field the record lacks still ends with its LF.
+    for (const FieldSpec &f : fieldTable()) {
+        const std::string &line = unit.field(f.position);
+        switch (f.encoding) {
+        case FieldEncoding::Text:
+        case FieldEncoding::Masked:
+            searchfold::appendFolded(line, out);
+            break;
+        case FieldEncoding::Option:
+            searchfold::appendFolded(optionText(f.position, line), out);
+            break;
+        case FieldEncoding::Flag:
+            // A ticked box is found by its caption, as the unit shows it.
+            if (line == kTicked)
+                appendUtf8Folded(f.label, out);
+            break;
+        }
+        out.push_back('\n');
+    }
+    for (const std::string &line : unit.narrative) {
+        if (!shownInNarrative(line))
+            continue;
+        searchfold::appendFolded(line, out);
+        out.push_back('\n');
+    }
+}
+
 SearchText::SearchText(LineReader &reader)
 {
     m_text.reserve(static_cast<std::size_t>(std::max(0LL, reader.sourceSize())));
@@ -101,32 +130,7 @@ SearchText::SearchText(const std::string &fileName)
 void SearchText::add(const Unit &unit)
 {
     m_titles.push_back(unit.field(kTitlePosition));
-    // A field the record lacks still ends with its LF, so that the count of
-    // LFs before a match tells its field.
-    for (const FieldSpec &f : fieldTable()) {
-        const std::string &line = unit.field(f.position);
-        switch (f.encoding) {
-        case FieldEncoding::Text:
-        case FieldEncoding::Masked:
-            searchfold::appendFolded(line, m_text);
-            break;
-        case FieldEncoding::Option:
-            searchfold::appendFolded(optionText(f.position, line), m_text);
-            break;
-        case FieldEncoding::Flag:
-            // A ticked box is found by its caption, as the unit shows it.
-            if (line == kTicked)
-                appendUtf8Folded(f.label, m_text);
-            break;
-        }
-        m_text.push_back('\n');
-    }
-    for (const std::string &line : unit.narrative) {
-        if (!shownInNarrative(line))
-            continue;
-        searchfold::appendFolded(line, m_text);
-        m_text.push_back('\n');
-    }
+    appendSearchable(unit, m_text);
     m_starts.push_back(m_text.size());
 }
 

@@ -11,6 +11,12 @@
 
 namespace unitfile {
 
+// Appends a unit's text as a search looks through it: its fields in file
+// order, then the narrative lines the program shows, each folded and ended
+// by LF, so that the count of LFs before a place tells its field (the
+// narrative from kFieldCount on).
+void appendSearchable(const Unit &unit, std::string &out);
+
 // Every unit of a catalogue as folded text to search in (see searchfold.h),
 // read once: a search then looks through memory, never through the file.
 // Units are numbered as the record loader numbers them.

@@ -66,9 +66,10 @@ try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 800 });
 
-    const results = () => page.$$eval('#unita tbody tr td:first-child a', (links) => links.map((a) => a.textContent));
-    // The count of a large search comes a moment after its first page.
-    const counted = () => page.waitForFunction(() => !document.getElementById('conteggio').textContent.startsWith('Almeno'));
+    // A search reads the files of the index it needs; the table is busy
+    // until its rows are shown.
+    const counted = () => page.waitForFunction(() => !document.getElementById('unita').hasAttribute('aria-busy'));
+    const results = async () => (await counted(), page.$$eval('#unita tbody tr td:first-child a', (links) => links.map((a) => a.textContent)));
     const state = async () => (await counted(), page.evaluate(() => ({
         count: document.getElementById('conteggio').textContent,
         said: document.getElementById('annuncio').textContent,

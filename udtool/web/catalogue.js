@@ -1,11 +1,15 @@
 (function () {
   'use strict';
   var PAGE = 200;
-  // Four texts a unit (title, area, ability, class), each ended by a line
-  // break, which no search word holds.
+  // What ricerca.js tells of the catalogue: its size, the places of a unit
+  // a word can be found in, how typed text folds and how the index's
+  // numbers are written. The index and the rows come in script files of
+  // their own (a page opened from a folder cannot fetch files), loaded for
+  // what is typed and shown.
   var catalogue = window.catalogoUnita;
   if (!catalogue) return; // without its data the index stays as it came
-  var total = catalogue.unita, raw = catalogue.testi;
+  var total = catalogue.unita, perFile = catalogue.righe, places = catalogue.luoghi;
+  var PLACES = places.length, NONE = 255;
   var input = document.getElementById('cerca');
   var form = input.form;
   var table = document.getElementById('unita');
@@ -16,137 +20,223 @@
   var filter = document.getElementById('filtro');
   var more = document.getElementById('altre');
   var shown = list.rows.length; // the first page comes with the file
-  var searched = '';
-  var pause = 0, counting = 0, searches = 0, announce = false;
+  var searched = '', searches = 0, pause = 0, announce = false, failed = false;
 
-  // Accents and letter case do not count, and a typographic apostrophe (what
-  // phones type) is the plain one.
-  function fold(s) {
-    return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/[\u2018\u2019\u02bc]/g, "'").toLowerCase();
+  // ---- the files of the index ----
+  var parts = Object.create(null), loading = Object.create(null);
+  window.catalogoParte = function (name) { parts[name] = Array.prototype.slice.call(arguments, 1); };
+  function part(name) {
+    if (!loading[name]) {
+      loading[name] = new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = 'ricerca/' + name + '.js';
+        script.onload = function () {
+          script.remove();
+          if (parts[name]) resolve(parts[name]); else reject(new Error(name));
+        };
+        script.onerror = function () { script.remove(); reject(new Error(name)); };
+        document.head.appendChild(script);
+      });
+      // A file that could not be read is asked for again next time.
+      loading[name].catch(function () { delete loading[name]; });
+    }
+    return loading[name];
   }
 
-  // Where each unit's texts begin, in the texts as they are and folded.
-  function startsIn(texts) {
-    var at = new Int32Array(total + 1);
-    for (var u = 0, p = 0; u < total; u++) {
-      at[u] = p;
-      for (var f = 0; f < 4; f++) p = texts.indexOf('\n', p) + 1;
+  // ---- typed words, folded as the program folds them ----
+  var folds = new Map();
+  for (var i = 0; i < catalogue.piega[0].length; i++) folds.set(catalogue.piega[0][i], catalogue.piega[1][i]);
+  // Accents and letter case do not count; a character the catalogue's code
+  // page lacks matches nothing; white space and control characters part
+  // words.
+  function wordsOf(typed) {
+    var out = '';
+    for (var c of typed.normalize('NFD').toLowerCase()) {
+      if (/\s/.test(c)) out += ' ';
+      else if (c < '\u0300' || c > '\u036f') out += folds.has(c) ? folds.get(c) : '\0';
     }
-    at[total] = texts.length;
+    return out.split(' ').filter(Boolean);
+  }
+
+  // ---- the units of a word ----
+  var digit = new Uint8Array(128);
+  for (i = 0; i < catalogue.cifre.length; i++) digit[catalogue.cifre.charCodeAt(i)] = i;
+  var LAST = catalogue.ultime, CARRY = catalogue.cifre.length - LAST;
+  // Marks the units of a list at their place in `at` (a place a unit, NONE
+  // where the word is not), keeping the first place of a unit.
+  function mark(units, at) {
+    var unit = -1;
+    for (var i = 0, n = units.length; i < n;) {
+      var d = digit[units.charCodeAt(i++)], v = 0, scale = 1;
+      while (d >= LAST) {
+        v += (d - LAST) * scale;
+        scale *= CARRY;
+        d = digit[units.charCodeAt(i++)];
+      }
+      v += d * scale;
+      unit += Math.floor(v / PLACES) + 1;
+      var place = v % PLACES;
+      if (place < at[unit]) at[unit] = place;
+    }
+  }
+  function lines(piece) {
+    if (!piece.lines) piece.lines = piece[1].split('\n');
+    return piece.lines;
+  }
+  // The index is a tree of pieces from p0: a word is in a unit when it
+  // begins one of the suffixes of the unit's words. An inner piece lists
+  // the characters each child adds and the units of all below it; a leaf its
+  // suffixes, without the characters of the path to it, and their units.
+  async function find(word) {
+    var at = new Uint8Array(total).fill(NONE);
+    var name = 'p0', used = 0;
+    for (;;) {
+      var piece = await part(name), rest = word.slice(used), texts = lines(piece);
+      if (piece[0] === 0) {
+        var lo = 0, hi = texts.length;
+        while (lo < hi) {
+          var mid = (lo + hi) >> 1;
+          if (texts[mid] < rest) lo = mid + 1; else hi = mid;
+        }
+        for (; lo < texts.length && texts[lo].startsWith(rest); lo++) mark(piece[2][lo], at);
+        break;
+      }
+      if (!rest) { mark(piece[3], at); break; }
+      var next = -1;
+      for (var c = 0; c < texts.length && next < 0; c++) {
+        if (texts[c].startsWith(rest)) { next = piece[2][c]; used = word.length; }
+        else if (rest.startsWith(texts[c])) { next = piece[2][c]; used += texts[c].length; }
+      }
+      if (next < 0) break;
+      name = 'p' + next;
+    }
+    // Words too long for the tree are looked through whole.
+    var files = [];
+    for (var f = 0; f < catalogue.lunghe; f++) files.push(part('l' + f));
+    (await Promise.all(files)).forEach(function (piece) {
+      piece[0].forEach(function (w) {
+        if (w[1] < at[w[0]] && w[2].includes(word)) at[w[0]] = w[1];
+      });
+    });
     return at;
   }
-  var rawStarts = null, text = null, starts = null;
-  function unitTexts(u) {
-    if (rawStarts === null) rawStarts = startsIn(raw);
-    return raw.slice(rawStarts[u], rawStarts[u + 1] - 1).split('\n');
-  }
-  function prepare() {
-    if (text !== null) return;
-    text = fold(raw);
-    starts = startsIn(text);
-  }
-
-  // The search under way: the units found so far, in catalogue order (null
-  // when no word is asked: every unit), the next unit to look at, and each
-  // word's next place at or after it.
-  var words = [], matches = null, done = true, at = 0, next = [];
-  function begin(asked) {
-    words = asked;
-    matches = words.length ? [] : null;
-    done = !words.length;
-    at = 0;
-    next = words.map(function () { return -1; });
-    if (!done) prepare();
-  }
-  // Goes on until `want` units are found, the catalogue ends or the clock
-  // passes `until`. A unit can only match where every word comes next, so the
-  // search leaps to the unit of the furthest of those places.
-  function scan(want, until) {
-    for (var steps = 0; !done && matches.length < want; steps++) {
-      if ((steps & 255) === 255 && performance.now() > until) return;
-      var from = starts[at], furthest = -1;
-      for (var w = 0; w < words.length; w++) {
-        if (next[w] < from) next[w] = text.indexOf(words[w], from);
-        if (next[w] < 0) { done = true; return; }
-        if (next[w] > furthest) furthest = next[w];
-      }
-      var u = at;
-      while (starts[u + 1] <= furthest) u++;
-      var all = true;
-      for (w = 0; w < words.length; w++) {
-        if (next[w] < starts[u]) all = false;
-      }
-      if (all) matches.push(u);
-      at = all ? u + 1 : u;
-      if (at >= total) done = true;
+  var known = new Map();
+  function unitsOf(word) {
+    if (!known.has(word)) {
+      var found = find(word);
+      known.set(word, found);
+      found.catch(function () { known.delete(word); });
+      if (known.size > 32) known.delete(known.keys().next().value);
     }
-  }
-  // The count comes in slices between keystrokes, after the first page.
-  function countOn() {
-    scan(Infinity, performance.now() + 12);
-    if (!done) { counting = setTimeout(countOn, 0); return; }
-    showCount();
-    if (announce) settle();
+    return known.get(word);
   }
 
+  // The units holding every word, in catalogue order, and the first place
+  // of each where a word was found; all units when no word is asked.
+  var matches = null, firsts = null;
+  async function search(words) {
+    if (!words.length) return { matches: null, firsts: null };
+    var each = await Promise.all(words.map(unitsOf));
+    var units = [], first = [];
+    next: for (var u = 0; u < total; u++) {
+      var best = NONE;
+      for (var w = 0; w < each.length; w++) {
+        var place = each[w][u];
+        if (place === NONE) continue next;
+        if (place < best) best = place;
+      }
+      units.push(u);
+      first.push(best);
+    }
+    return { matches: units, firsts: first };
+  }
+
+  // ---- the rows ----
+  function rowsOf(file) {
+    return part('r' + file).then(function (piece) {
+      if (!piece.lines) piece.lines = piece[0].split('\n');
+      return piece.lines;
+    });
+  }
   function pathOf(u) {
     var folder = String(Math.floor(u / 1000));
     while (folder.length < 3) folder = '0' + folder;
     return 'unita/' + folder + '/unita-' + u + '.html';
   }
   // Rows are kept and filled again, which costs less than making new ones.
+  function cell(tr, f) {
+    var td = document.createElement('td');
+    td.setAttribute('role', 'cell');
+    if (f) td.setAttribute('data-etichetta', labels[f]);
+    else td.appendChild(document.createElement('a'));
+    if (f === 4) td.className = 'trovato';
+    tr.appendChild(td);
+  }
   function blankRow() {
     var tr = document.createElement('tr');
     tr.setAttribute('role', 'row');
-    for (var f = 0; f < 4; f++) {
-      var td = document.createElement('td');
-      td.setAttribute('role', 'cell');
-      if (f) td.setAttribute('data-etichetta', labels[f]);
-      else td.appendChild(document.createElement('a'));
-      tr.appendChild(td);
-    }
+    for (var f = 0; f < 5; f++) cell(tr, f);
     return tr;
   }
-  function fill(tr, u) {
-    if (tr.unita === u) return tr;
+  function fill(tr, u, texts, place) {
+    if (tr.cells.length < 5) cell(tr, 4); // a row that came with the file
+    var where = place === undefined ? '' : places[place];
+    if (tr.unita === u && tr.cells[4].textContent === where) return tr;
     tr.unita = u;
-    var texts = unitTexts(u);
     var a = tr.cells[0].firstElementChild;
     a.href = pathOf(u);
     a.textContent = texts[0];
     for (var f = 1; f < 4; f++) tr.cells[f].textContent = texts[f];
+    tr.cells[4].textContent = where;
     return tr;
   }
   function found() { return matches === null ? total : matches.length; }
   function number(n) { return n.toLocaleString('it-IT'); }
   function describe() {
     var n = found();
-    if (done && n === 0) return 'Nessuna unità trovata';
-    return (done ? '' : 'Almeno ') + number(n) + ' unità su ' + number(total) +
-           (shown < n || !done ? ', mostrate le prime ' + number(shown) : '');
+    if (n === 0) return 'Nessuna unità trovata';
+    return number(n) + ' unità su ' + number(total) + (shown < n ? ', mostrate le prime ' + number(shown) : '');
   }
-  // Shows the next page of units found, or with `fresh` the first one again.
-  function addPage(fresh) {
-    var from = fresh ? 0 : shown, end = from + PAGE;
-    if (!done) scan(end, Infinity);
-    end = Math.min(found(), end);
-    var rows = list.rows, added = document.createDocumentFragment();
+  // Shows the next page of units found, or with `fresh` the first one again,
+  // once their rows are read.
+  async function addPage(fresh, search) {
+    var from = fresh ? 0 : shown, end = Math.min(found(), from + PAGE);
+    var units = [], files = new Map();
     for (var i = from; i < end; i++) {
       var u = matches === null ? i : matches[i];
-      if (i < rows.length) fill(rows[i], u); else added.appendChild(fill(blankRow(), u));
+      units.push(u);
+      var file = Math.floor(u / perFile);
+      if (!files.has(file)) files.set(file, rowsOf(file));
     }
+    var read = new Map();
+    await Promise.all(Array.from(files, function (entry) {
+      return entry[1].then(function (texts) { read.set(entry[0], texts); });
+    }));
+    if (search !== searches) return false;
+    var rows = list.rows, added = document.createDocumentFragment();
+    units.forEach(function (u, k) {
+      var at = (u % perFile) * 4, texts = read.get(Math.floor(u / perFile)).slice(at, at + 4);
+      var place = firsts === null ? undefined : firsts[from + k];
+      if (from + k < rows.length) fill(rows[from + k], u, texts, place);
+      else added.appendChild(fill(blankRow(), u, texts, place));
+    });
     list.appendChild(added);
     while (rows.length > end) list.lastElementChild.remove();
     shown = end;
+    return true;
   }
   function showCount() {
     var n = found();
-    more.hidden = done && shown >= n;
-    more.textContent = done ? 'Mostra altre ' + number(Math.min(PAGE, n - shown)) + ' unità' : 'Mostra altre unità';
-    table.hidden = done && n === 0;
-    count.textContent = describe();
+    more.hidden = shown >= n;
+    more.textContent = 'Mostra altre ' + number(Math.min(PAGE, n - shown)) + ' unità';
+    table.hidden = n === 0;
+    table.classList.toggle('cercando', firsts !== null);
+    count.textContent = failed ? 'La ricerca non è riuscita: un file del catalogo web non si è potuto leggere.' : describe();
     var asked = input.value.trim();
     filter.textContent = asked ? 'Unità trovate cercando «' + asked + '»: ' + describe() + '.' : '';
+  }
+  function busy(on) {
+    if (on) table.setAttribute('aria-busy', 'true'); else table.removeAttribute('aria-busy');
   }
 
   // The search is kept in the address, so that Back and a shared link bring
@@ -160,22 +250,36 @@
   function settle() {
     clearTimeout(pause);
     keepInAddress();
-    announce = !done;
-    if (done) said.textContent = describe();
+    announce = table.hasAttribute('aria-busy');
+    if (!announce) said.textContent = count.textContent;
   }
-  function update() {
-    var asked = fold(input.value).split(/\s+/).filter(Boolean);
-    if (asked.join(' ') !== searched) {
-      searched = asked.join(' ');
-      clearTimeout(counting);
-      announce = false;
-      begin(asked);
-      addPage(true);
-      // Counting starts once the frame with the first page is drawn.
-      var search = ++searches;
-      if (!done) requestAnimationFrame(function () { if (search === searches) counting = setTimeout(countOn, 0); });
+  async function update() {
+    var asked = wordsOf(input.value);
+    if (asked.join(' ') === searched) {
+      if (!table.hasAttribute('aria-busy')) showCount();
+      return;
+    }
+    searched = asked.join(' ');
+    var mine = ++searches;
+    busy(true);
+    try {
+      var result = await search(asked);
+      if (mine !== searches) return;
+      matches = result.matches;
+      firsts = result.firsts;
+      if (!(await addPage(true, mine))) return;
+      failed = false;
+    } catch (error) {
+      if (mine !== searches) return;
+      failed = true;
+      searched = null; // tried again at the next key
     }
     showCount();
+    busy(false);
+    if (announce) {
+      announce = false;
+      said.textContent = count.textContent;
+    }
   }
 
   input.addEventListener('input', function () {
@@ -186,16 +290,18 @@
   form.addEventListener('submit', function (event) {
     event.preventDefault();
     update();
-    clearTimeout(counting);
-    searches++;
-    scan(Infinity, Infinity);
-    showCount();
     settle();
   });
-  more.addEventListener('click', function () {
-    var first = shown;
-    addPage();
+  more.addEventListener('click', async function () {
+    var first = shown, mine = searches;
+    busy(true);
+    try {
+      if (!(await addPage(false, mine))) return;
+    } catch (error) {
+      failed = true;
+    }
     showCount();
+    busy(false);
     var link = list.rows[first] && list.rows[first].querySelector('a');
     if (link) link.focus();
   });
@@ -205,6 +311,8 @@
 
   var asked = new URLSearchParams(location.search).get('q');
   if (asked) input.value = asked;
-  update();
-  if ('requestIdleCallback' in window) requestIdleCallback(prepare); else setTimeout(prepare, 50);
+  if (wordsOf(input.value).length) update(); else showCount();
+  // The tree's first piece is read while nothing is typed.
+  var early = function () { part('p0').catch(function () {}); };
+  if ('requestIdleCallback' in window) requestIdleCallback(early); else setTimeout(early, 50);
 })();

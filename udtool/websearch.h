@@ -1,0 +1,72 @@
+#pragma once
+
+#include "unit.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The web catalogue's search: every word of every unit, folded as the
+// program's own search folds it, in an index cut into script files that a
+// page loads only for the words typed. A word typed is found in a unit when
+// it lies inside one of the unit's words, as the program finds it inside a
+// field or a narrative line: a typed word holds no space, so it can never
+// run from one word of a line into the next.
+namespace udtool {
+
+class WebFolderWriter;
+
+// The folder of the index's script files, beside the index page.
+inline constexpr const char *kSearchFolder = "ricerca";
+
+// Whether a file in kSearchFolder has a name the catalogue writes there.
+bool isSearchFile(const std::string &name);
+
+// The index's rows of units [k * kRowsPerFile, (k + 1) * kRowsPerFile), for
+// the page's script to show: the file's path from the catalogue's folder.
+inline constexpr int kRowsPerFile = 64;
+std::string rowsFile(int k);
+// The name its script gives its rows by.
+std::string rowsName(int k);
+
+class WebSearchIndex {
+public:
+    // Adds the next unit.
+    void add(const unitfile::Unit &unit);
+    // Writes the index into kSearchFolder and returns what the page needs
+    // to read it, as the members of a JavaScript object.
+    std::string write(WebFolderWriter &out);
+
+private:
+    struct Posting {
+        std::int32_t unit;
+        std::uint8_t place; // the field's position - 1, or kFieldCount for the narrative
+    };
+    struct LongWord {
+        std::int32_t unit;
+        std::uint8_t place;
+        std::string word;
+    };
+    struct Suffix {
+        std::string text;     // folded bytes
+        std::string postings; // encoded
+    };
+
+    void addWord(std::string_view word, int place);
+    std::vector<Suffix> suffixes() const;
+    int writeNode(WebFolderWriter &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
+                  std::size_t depth);
+    std::string unionOf(const std::vector<Suffix> &all, std::size_t lo, std::size_t hi);
+    int writeLongWords(WebFolderWriter &out) const;
+
+    int m_units = 0;
+    std::unordered_map<std::string, std::uint32_t> m_ids;
+    std::vector<std::string> m_words;
+    std::vector<std::vector<Posting>> m_postings;
+    std::vector<LongWord> m_longWords;
+    int m_pieces = 0;
+    std::vector<std::uint8_t> m_scratch; // a place a unit, while nodes are joined
+};
+
+} // namespace udtool
