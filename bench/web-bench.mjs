@@ -7,7 +7,7 @@
 // (by default words of bench/gencatalogue's catalogues).
 import fs from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchChromium } from '../tests/web/chromium.mjs';
 
@@ -38,20 +38,42 @@ async function measure(width, slowdown) {
     });
     await page.evaluate(() => {
         window.benchTimes = [];
-        document.addEventListener('keydown', () => { window.benchStart = performance.now(); }, true);
-        document.getElementById('cerca').addEventListener('input', () => {
-            const start = window.benchStart;
+        window.benchFiles = [];
+        const table = document.getElementById('unita');
+        // The time runs from a key to the frame after the page says that the
+        // rows for it are shown (a screenful at least, when a search must
+        // read the rows of units spread through the catalogue).
+        let start = null;
+        document.addEventListener('keydown', () => { start = performance.now(); }, true);
+        table.addEventListener('righe-mostrate', () => {
+            if (start === null) return;
+            const from = start;
+            start = null;
             requestAnimationFrame(() => {
                 void document.body.offsetHeight; // the frame's layout, done here rather than after the callback
-                window.benchTimes.push(performance.now() - start);
+                window.benchTimes.push(performance.now() - from);
             });
         });
+        // The files a search reads come as scripts added to the head (a
+        // page from a folder records no resource timings).
+        new MutationObserver((changes) => {
+            for (const change of changes) {
+                for (const node of change.addedNodes) {
+                    if (node.tagName === 'SCRIPT' && node.src) window.benchFiles.push(node.src);
+                }
+            }
+        }).observe(document.head, { childList: true });
     });
     let done = 0;
+    // Each key's time and the bytes of the files its search read.
+    const bytes = [];
     async function key(press) {
+        const before = await page.evaluate(() => window.benchFiles.length);
         await press();
         done++;
         await page.waitForFunction((n) => window.benchTimes.length >= n, { timeout: 0, polling: 'raf' }, done);
+        const read = await page.evaluate((n) => window.benchFiles.slice(n), before);
+        bytes.push(read.reduce((sum, name) => sum + fs.statSync(fileURLToPath(name)).size, 0));
         return page.evaluate((n) => window.benchTimes[n - 1], done);
     }
     await page.focus('#cerca');
@@ -67,19 +89,23 @@ async function measure(width, slowdown) {
     for (const c of 'zzz')
         none.push(await key(() => page.keyboard.type(c)));
     await page.close();
-    return { ready, typed, found, cleared, none };
+    return { ready, typed, found, cleared, none, bytes };
 }
 
 const ms = (t) => `${Math.round(t)} ms`;
 const range = (list) => `${ms(Math.min(...list))}–${ms(Math.max(...list))}` + (process.env.BENCH_EACH ? ` [${list.map(Math.round).join(" ")}]` : "");
 const mb = (file) => (fs.statSync(path.resolve(folder, file)).size / 1e6).toFixed(2);
+const kb = (n) => `${Math.round(n / 1000)} kB`;
 console.log(`${folder}: index.html ${mb('index.html')} MB, ricerca.js ${mb('ricerca.js')} MB`);
 try {
     for (const [width, slowdown] of [[1280, 1], [390, 4]]) {
         const r = await measure(width, slowdown);
         console.log(`  ${width} px, CPU ${slowdown}x slower: ready ${ms(r.ready.loaded)}; ` +
                     `first key ${ms(r.typed[0])}, each key of «${words}» ${range(r.typed)} (${r.found}); ` +
-                    `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}`);
+                    `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}; ` +
+                    `files read per key ${kb(Math.min(...r.bytes))}–${kb(Math.max(...r.bytes))}, ` +
+                    `${kb(r.bytes.reduce((a, b) => a + b, 0))} in all` +
+                    (process.env.BENCH_EACH ? ` [${r.bytes.map((b) => Math.round(b / 1000)).join(' ')}]` : ''));
     }
 } finally {
     await close();

@@ -113,53 +113,46 @@ using Visit = std::function<void(const fs::path &)>;
 // unseen. The error is that of a folder that could not be read.
 std::error_code walk(const fs::path &folder, const Visit &ours, const Visit &foreign)
 {
-    std::vector<fs::directory_entry> entries, thousands, pages;
+    std::vector<fs::directory_entry> entries, thousands, files;
     std::error_code failed = listed(folder, entries);
     const auto keep = [&failed](std::error_code ec) {
         if (!failed)
             failed = ec;
+    };
+    // The pages and the search files lie in folders of a thousand.
+    const auto walkThousands = [&](const fs::directory_entry &entry, bool (*isFolder)(const std::string &),
+                                   bool (*isFile)(const std::string &, const std::string &)) {
+        keep(listed(entry, thousands));
+        for (const fs::directory_entry &thousand : thousands) {
+            const std::string folderName = nameOf(thousand.path());
+            if (typeOf(thousand) != fs::file_type::directory || !isFolder(folderName)) {
+                foreign(thousand);
+                continue;
+            }
+            keep(listed(thousand, files));
+            for (const fs::directory_entry &file : files) {
+                if (typeOf(file) == fs::file_type::regular && isFile(folderName, nameOf(file.path())))
+                    ours(file);
+                else
+                    foreign(file);
+            }
+            ours(thousand);
+        }
+        ours(entry);
     };
     for (const fs::directory_entry &entry : entries) {
         const std::string name = nameOf(entry.path());
         const fs::file_type type = typeOf(entry);
         if (name == kMarkerFile && type == fs::file_type::regular)
             continue;
-        if ((name == kIndexFile || name == kSearchFile) && type == fs::file_type::regular) {
+        if ((name == kIndexFile || name == kSearchFile) && type == fs::file_type::regular)
             ours(entry);
-            continue;
-        }
-        if (name == kSearchFolder && type == fs::file_type::directory) {
-            keep(listed(entry, pages));
-            for (const fs::directory_entry &file : pages) {
-                if (typeOf(file) == fs::file_type::regular && isSearchFile(nameOf(file.path())))
-                    ours(file);
-                else
-                    foreign(file);
-            }
-            ours(entry);
-            continue;
-        }
-        if (name != kPagesFolder || type != fs::file_type::directory) {
+        else if (name == kSearchFolder && type == fs::file_type::directory)
+            walkThousands(entry, isSearchFolder, isSearchFile);
+        else if (name == kPagesFolder && type == fs::file_type::directory)
+            walkThousands(entry, isPageFolder, isPage);
+        else
             foreign(entry);
-            continue;
-        }
-        keep(listed(entry, thousands));
-        for (const fs::directory_entry &thousand : thousands) {
-            const std::string folderName = nameOf(thousand.path());
-            if (typeOf(thousand) != fs::file_type::directory || !isPageFolder(folderName)) {
-                foreign(thousand);
-                continue;
-            }
-            keep(listed(thousand, pages));
-            for (const fs::directory_entry &page : pages) {
-                if (typeOf(page) == fs::file_type::regular && isPage(folderName, nameOf(page.path())))
-                    ours(page);
-                else
-                    foreign(page);
-            }
-            ours(thousand);
-        }
-        ours(entry);
     }
     return failed;
 }

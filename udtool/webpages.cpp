@@ -197,10 +197,7 @@ std::string pagePath(int k)
 // The rows of the index that come with its file.
 constexpr int kFirstPage = 200;
 
-WebIndex::WebIndex(WebFolderWriter &out) : m_out(out)
-{
-    m_out.makeFolder(kSearchFolder);
-}
+WebIndex::WebIndex(WebFolderWriter &out) : m_out(out), m_files(out) {}
 
 void WebIndex::add(const std::string &path, const unitfile::Unit &unit, const unitfile::UnitOutline &outline)
 {
@@ -232,16 +229,16 @@ void WebIndex::writeRows()
         return;
     const int file = (m_units - 1) / kRowsPerFile;
     std::string js = "catalogoParte(\"";
-    js += rowsName(file);
+    js += searchFileName('r', file);
     js += "\",\"" + m_fileRows + "\");\n";
-    m_out.write(rowsFile(file), js);
+    m_files.write('r', file, js);
     m_fileRows.clear();
 }
 
 void WebIndex::finish()
 {
     writeRows();
-    m_out.write(kSearchFile, "var catalogoUnita = {" + m_search.write(m_out) + "};\n");
+    m_out.write(kSearchFile, "var catalogoUnita = {" + m_search.write(m_files) + "};\n");
     m_out.write(kIndexFile, page());
 }
 

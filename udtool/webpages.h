@@ -41,6 +41,7 @@ private:
     std::string page() const;
 
     WebFolderWriter &m_out;
+    SearchFiles m_files;
     WebSearchIndex m_search;
     std::string m_rows;     // the first page's, in HTML
     std::string m_fileRows; // those of the rows file being filled

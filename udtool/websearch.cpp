@@ -157,16 +157,28 @@ bool endsWord(char c)
 
 // A letter and a number: "p12". (Built by appending, which GCC 12 does not
 // mistake for an overlapping copy as it does "p" + std::to_string(n).)
-std::string numberedName(char letter, int n)
+std::string numberedName(char letter, long long n)
 {
     std::string name(1, letter);
     name += std::to_string(n);
     return name;
 }
 
-std::string piecePath(const std::string &name)
+std::string folderOf(char kind, int n)
 {
-    return std::string(kSearchFolder) + "/" + name + ".js";
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%03d", kind, n / 1000);
+    return name;
+}
+
+// The number after the letter of a name as numberedName writes it, or -1.
+long long numberIn(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    const long long n = std::stoll(std::string(digits));
+    return n <= 0x7FFFFFFF ? n : -1;
 }
 
 // The folding of a typed character, for every character the code page has:
@@ -190,33 +202,48 @@ std::string foldTable()
     return "[\"" + from + "\", \"" + to + "\"]";
 }
 
-bool isNumberedScript(const std::string &name, char kind)
-{
-    constexpr std::string_view kEnd = ".js";
-    if (name.size() < 1 + 1 + kEnd.size() || name.size() > 1 + 10 + kEnd.size() || name[0] != kind ||
-        name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
-        return false;
-    const std::string digits = name.substr(1, name.size() - 1 - kEnd.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0'))
-        return false;
-    return std::stoll(digits) <= 0x7FFFFFFF;
-}
-
 } // namespace
 
-bool isSearchFile(const std::string &name)
+std::string searchFileName(char kind, int n)
 {
-    return isNumberedScript(name, 'p') || isNumberedScript(name, 'r') || isNumberedScript(name, 'l');
+    return numberedName(kind, n);
 }
 
-std::string rowsName(int k)
+std::string searchFilePath(char kind, int n)
 {
-    return numberedName('r', k);
+    return std::string(kSearchFolder) + "/" + folderOf(kind, n) + "/" + searchFileName(kind, n) + ".js";
 }
 
-std::string rowsFile(int k)
+bool isSearchFolder(const std::string &name)
 {
-    return piecePath(rowsName(k));
+    if (name.size() < 4 || name.size() > 8 || (name[0] != 'p' && name[0] != 'r' && name[0] != 'l') ||
+        name.find_first_not_of("0123456789", 1) != std::string::npos)
+        return false;
+    const long long thousand = std::stoll(name.substr(1));
+    return thousand <= 0x7FFFFFFF / 1000 && folderOf(name[0], static_cast<int>(thousand * 1000)) == name;
+}
+
+bool isSearchFile(const std::string &folder, const std::string &name)
+{
+    constexpr std::string_view kEnd = ".js";
+    if (!isSearchFolder(folder) || name.size() <= 1 + kEnd.size() || name[0] != folder[0] ||
+        name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return false;
+    const long long n = numberIn(std::string_view(name).substr(1, name.size() - 1 - kEnd.size()));
+    return n >= 0 && folderOf(name[0], static_cast<int>(n)) == folder;
+}
+
+SearchFiles::SearchFiles(WebFolderWriter &out) : m_out(out)
+{
+    m_out.makeFolder(kSearchFolder);
+}
+
+void SearchFiles::write(char kind, int n, const std::string &text)
+{
+    const std::string folder = std::string(kSearchFolder) + "/" + folderOf(kind, n);
+    if (m_folders.insert(folder).second)
+        m_out.makeFolder(folder);
+    m_out.write(searchFilePath(kind, n), text);
 }
 
 void WebSearchIndex::add(const unitfile::Unit &unit)
@@ -321,11 +348,11 @@ std::string WebSearchIndex::unionOf(const std::vector<Suffix> &all, std::size_t 
 // characters; returns its number. A leaf lists its suffixes (without those
 // characters) with their units; an inner piece lists its children, each by
 // the characters it adds and its number, and the units of all it holds.
-int WebSearchIndex::writeNode(WebFolderWriter &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
+int WebSearchIndex::writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
                               std::size_t depth)
 {
     const int number = m_pieces++;
-    const std::string name = numberedName('p', number);
+    const std::string name = searchFileName('p', number);
     std::size_t bytes = 0;
     for (std::size_t i = lo; i < hi; ++i)
         bytes += all[i].text.size() - depth + all[i].postings.size() + 4;
@@ -344,7 +371,7 @@ int WebSearchIndex::writeNode(WebFolderWriter &out, const std::vector<Suffix> &a
         js += "0,";
         appendQuoted(js, texts);
         js += "," + lists + "]);\n";
-        out.write(piecePath(name), js);
+        out.write('p', number, js);
         return number;
     }
     // Suffixes that end here are only in the units of the whole; the rest
@@ -371,19 +398,19 @@ int WebSearchIndex::writeNode(WebFolderWriter &out, const std::vector<Suffix> &a
     js += "1,";
     appendQuoted(js, adds);
     js += "," + numbers + "],\"" + (depth ? unionOf(all, lo, hi) : std::string()) + "\");\n";
-    out.write(piecePath(name), js);
+    out.write('p', number, js);
     return number;
 }
 
-int WebSearchIndex::writeLongWords(WebFolderWriter &out) const
+int WebSearchIndex::writeLongWords(SearchFiles &out) const
 {
     int files = 0;
     std::string js;
     const auto flush = [&] {
         if (js.empty())
             return;
-        const std::string name = numberedName('l', files++);
-        out.write(piecePath(name), "catalogoParte(\"" + name + "\",[" + js + "]);\n");
+        const std::string name = searchFileName('l', files);
+        out.write('l', files++, "catalogoParte(\"" + name + "\",[" + js + "]);\n");
         js.clear();
     };
     for (const LongWord &w : m_longWords) {
@@ -403,7 +430,7 @@ int WebSearchIndex::writeLongWords(WebFolderWriter &out) const
     return files;
 }
 
-std::string WebSearchIndex::write(WebFolderWriter &out)
+std::string WebSearchIndex::write(SearchFiles &out)
 {
     const std::vector<Suffix> all = suffixes();
     m_pieces = 0;

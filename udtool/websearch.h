@@ -3,6 +3,7 @@
 #include "unit.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,18 +18,32 @@ namespace udtool {
 
 class WebFolderWriter;
 
-// The folder of the index's script files, beside the index page.
+// The folder of the index's script files, beside the index page. Each kind
+// of file (p: a piece of the word index, r: rows, l: long words) is
+// numbered from 0, a thousand to a folder: "ricerca/p000/p12.js".
 inline constexpr const char *kSearchFolder = "ricerca";
+std::string searchFileName(char kind, int n);
+std::string searchFilePath(char kind, int n);
+// Whether a folder in kSearchFolder, and a file in it, have names the
+// catalogue writes there.
+bool isSearchFolder(const std::string &name);
+bool isSearchFile(const std::string &folder, const std::string &name);
 
-// Whether a file in kSearchFolder has a name the catalogue writes there.
-bool isSearchFile(const std::string &name);
+// Writes the files of kSearchFolder, making their folders as they are
+// needed.
+class SearchFiles {
+public:
+    explicit SearchFiles(WebFolderWriter &out);
+    void write(char kind, int n, const std::string &text);
 
-// The index's rows of units [k * kRowsPerFile, (k + 1) * kRowsPerFile), for
-// the page's script to show: the file's path from the catalogue's folder.
-inline constexpr int kRowsPerFile = 64;
-std::string rowsFile(int k);
-// The name its script gives its rows by.
-std::string rowsName(int k);
+private:
+    WebFolderWriter &m_out;
+    std::set<std::string> m_folders;
+};
+
+// Rows file k holds the index's rows of units [k * kRowsPerFile,
+// (k + 1) * kRowsPerFile), for the page's script to show.
+inline constexpr int kRowsPerFile = 32;
 
 class WebSearchIndex {
 public:
@@ -36,7 +51,7 @@ public:
     void add(const unitfile::Unit &unit);
     // Writes the index into kSearchFolder and returns what the page needs
     // to read it, as the members of a JavaScript object.
-    std::string write(WebFolderWriter &out);
+    std::string write(SearchFiles &out);
 
 private:
     struct Posting {
@@ -55,10 +70,10 @@ private:
 
     void addWord(std::string_view word, int place);
     std::vector<Suffix> suffixes() const;
-    int writeNode(WebFolderWriter &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
+    int writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
                   std::size_t depth);
     std::string unionOf(const std::vector<Suffix> &all, std::size_t lo, std::size_t hi);
-    int writeLongWords(WebFolderWriter &out) const;
+    int writeLongWords(SearchFiles &out) const;
 
     int m_units = 0;
     std::unordered_map<std::string, std::uint32_t> m_ids;

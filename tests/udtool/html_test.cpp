@@ -107,7 +107,7 @@ TEST(Html, MarkupInAUnitIsShownAsText)
         EXPECT_EQ(index.find(markup), std::string::npos) << markup;
         EXPECT_EQ(page.find(markup), std::string::npos) << markup;
     }
-    const std::string script = readFile("web/ricerca/r0.js");
+    const std::string script = readFile("web/ricerca/r000/r0.js");
     EXPECT_EQ(script.rfind("catalogoParte(\"r0\",\"<b>x</b> & co\\nLettura <e> \\\"scrittura\\\" & 'calcolo'\\n", 0), 0u)
         << script;
 }
@@ -185,7 +185,8 @@ TEST(Html, ARunReplacesItsOwnCatalogueWhole)
     std::set<std::string> names;
     for (const auto &[name, bytes] : filesUnder("web"))
         names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{".udtool-html", "index.html", "ricerca.js", "ricerca/p0.js", "ricerca/r0.js",
+    EXPECT_EQ(names, (std::set<std::string>{".udtool-html", "index.html", "ricerca.js", "ricerca/p000/p0.js",
+                                            "ricerca/r000/r0.js",
                                             "unita/000/unita-0.html", "unita/000/unita-1.html",
                                             "unita/000/unita-2.html"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"invio.dat", "udtool.err", "web"}));
@@ -233,20 +234,21 @@ TEST(Html, PagesLieInFoldersOfAtMostAThousandAndTheIndexFindsThemAll)
     for (auto it = std::sregex_iterator(index.begin(), index.end(), link); it != std::sregex_iterator(); ++it)
         listed.push_back((*it)[1].str() + " " + (*it)[2].str());
     ASSERT_EQ(listed.size(), 200u);
-    // ricerca/rN.js: a script giving the texts of units 64N to 64N + 63 as one
-    // string, each unit's title, area, ability and class, each ended by a \n.
+    // ricerca/r000/rN.js: a script giving the texts of units 32N to 32N + 31
+    // as one string, each unit's title, area, ability and class, each ended
+    // by a \n.
     std::vector<std::string> data;
-    for (int file = 0; file * 64 < 2500; ++file) {
-        const std::string script = readFile("web/ricerca/r" + std::to_string(file) + ".js");
+    for (int file = 0; file * 32 < 2500; ++file) {
+        const std::string script = readFile("web/ricerca/r000/r" + std::to_string(file) + ".js");
         const std::string open = "catalogoParte(\"r" + std::to_string(file) + "\",";
         ASSERT_EQ(script.rfind(open, 0), 0u) << script.substr(0, 100);
         ASSERT_EQ(script.substr(script.size() - 3), ");\n");
         const std::string texts = nlohmann::json::parse(script.substr(open.size(), script.size() - 3 - open.size()));
         for (std::size_t at = 0, end; (end = texts.find('\n', at)) != std::string::npos; at = end + 1)
             data.push_back(texts.substr(at, end - at));
-        ASSERT_EQ(data.size(), 4u * std::min(2500, 64 * (file + 1))) << file;
+        ASSERT_EQ(data.size(), 4u * std::min(2500, 32 * (file + 1))) << file;
     }
-    EXPECT_FALSE(fs::exists("web/ricerca/r40.js"));
+    EXPECT_FALSE(fs::exists("web/ricerca/r000/r79.js"));
     for (int k = 0; k < 2500; ++k) {
         char path[40];
         std::snprintf(path, sizeof path, "unita/%03d/unita-%d.html", k / 1000, k);
@@ -323,8 +325,12 @@ const KeptCase kKeptCases[] = {
 #endif
     {"a_file_of_its_own", [] { writeFile("web/note.txt", "appunti"); }, "",
      "la cartella contiene «note.txt», che udtool html non ha scritto"},
-    {"a_file_of_its_own_among_the_search_files", [] { writeFile("web/ricerca/p00.js", "x"); }, "",
-     "la cartella contiene «ricerca/p00.js»"},
+    {"a_search_file_numbered_otherwise", [] { writeFile("web/ricerca/p000/p00.js", "x"); }, "",
+     "la cartella contiene «ricerca/p000/p00.js»"},
+    {"a_search_file_in_the_wrong_folder", [] { writeFile("web/ricerca/p000/p1000.js", "x"); }, "",
+     "la cartella contiene «ricerca/p000/p1000.js»"},
+    {"a_search_file_of_another_kind", [] { writeFile("web/ricerca/p000/r1.js", "x"); }, "",
+     "la cartella contiene «ricerca/p000/r1.js»"},
     {"a_folder_among_the_search_files", [] { fs::create_directory("web/ricerca/p9"); }, "",
      "la cartella contiene «ricerca/p9»"},
     {"a_page_in_the_wrong_folder", [] { writeFile("web/unita/000/unita-1000.html", "x"); }, "",

@@ -20,16 +20,22 @@
   var filter = document.getElementById('filtro');
   var more = document.getElementById('altre');
   var shown = list.rows.length; // the first page comes with the file
-  var searched = '', searches = 0, pause = 0, announce = false, failed = false;
+  var searched = '', searches = 0, pause = 0, announce = false, failed = false, pending = false;
 
   // ---- the files of the index ----
+  // A thousand files to a folder: p12 in p000, p1234 in p001.
+  function thousands(n) {
+    var folder = String(Math.floor(n / 1000));
+    while (folder.length < 3) folder = '0' + folder;
+    return folder;
+  }
   var parts = Object.create(null), loading = Object.create(null);
   window.catalogoParte = function (name) { parts[name] = Array.prototype.slice.call(arguments, 1); };
   function part(name) {
     if (!loading[name]) {
       loading[name] = new Promise(function (resolve, reject) {
         var script = document.createElement('script');
-        script.src = 'ricerca/' + name + '.js';
+        script.src = 'ricerca/' + name[0] + thousands(+name.slice(1)) + '/' + name + '.js';
         script.onload = function () {
           script.remove();
           if (parts[name]) resolve(parts[name]); else reject(new Error(name));
@@ -74,7 +80,7 @@
         d = digit[units.charCodeAt(i++)];
       }
       v += d * scale;
-      unit += Math.floor(v / PLACES) + 1;
+      unit += ((v / PLACES) | 0) + 1;
       var place = v % PLACES;
       if (place < at[unit]) at[unit] = place;
     }
@@ -137,18 +143,19 @@
   async function search(words) {
     if (!words.length) return { matches: null, firsts: null };
     var each = await Promise.all(words.map(unitsOf));
-    var units = [], first = [];
-    next: for (var u = 0; u < total; u++) {
-      var best = NONE;
-      for (var w = 0; w < each.length; w++) {
+    var units = new Int32Array(total), first = new Uint8Array(total), n = 0, head = each[0];
+    for (var u = 0; u < total; u++) {
+      var best = head[u];
+      for (var w = 1; w < each.length && best !== NONE; w++) {
         var place = each[w][u];
-        if (place === NONE) continue next;
-        if (place < best) best = place;
+        best = place === NONE ? NONE : Math.min(best, place);
       }
-      units.push(u);
-      first.push(best);
+      if (best !== NONE) {
+        units[n] = u;
+        first[n++] = best;
+      }
     }
-    return { matches: units, firsts: first };
+    return { matches: units.subarray(0, n), firsts: first.subarray(0, n) };
   }
 
   // ---- the rows ----
@@ -159,9 +166,7 @@
     });
   }
   function pathOf(u) {
-    var folder = String(Math.floor(u / 1000));
-    while (folder.length < 3) folder = '0' + folder;
-    return 'unita/' + folder + '/unita-' + u + '.html';
+    return 'unita/' + thousands(u) + '/unita-' + u + '.html';
   }
   // Rows are kept and filled again, which costs less than making new ones.
   function cell(tr, f) {
@@ -197,33 +202,56 @@
     if (n === 0) return 'Nessuna unità trovata';
     return number(n) + ' unità su ' + number(total) + (shown < n ? ', mostrate le prime ' + number(shown) : '');
   }
-  // Shows the next page of units found, or with `fresh` the first one again,
-  // once their rows are read.
-  async function addPage(fresh, search) {
-    var from = fresh ? 0 : shown, end = Math.min(found(), from + PAGE);
-    var units = [], files = new Map();
-    for (var i = from; i < end; i++) {
-      var u = matches === null ? i : matches[i];
-      units.push(u);
-      var file = Math.floor(u / perFile);
-      if (!files.has(file)) files.set(file, rowsOf(file));
-    }
-    var read = new Map();
-    await Promise.all(Array.from(files, function (entry) {
-      return entry[1].then(function (texts) { read.set(entry[0], texts); });
-    }));
-    if (search !== searches) return false;
+  function unitAt(i) { return matches === null ? i : matches[i]; }
+  // Fills rows from `from` on with the units found there, their texts
+  // being the rows files read for them.
+  function put(from, files) {
     var rows = list.rows, added = document.createDocumentFragment();
-    units.forEach(function (u, k) {
-      var at = (u % perFile) * 4, texts = read.get(Math.floor(u / perFile)).slice(at, at + 4);
-      var place = firsts === null ? undefined : firsts[from + k];
-      if (from + k < rows.length) fill(rows[from + k], u, texts, place);
-      else added.appendChild(fill(blankRow(), u, texts, place));
+    files.forEach(function (texts, k) {
+      var i = from + k, u = unitAt(i), at = (u % perFile) * 4;
+      var place = firsts === null ? undefined : firsts[i];
+      var row = texts.slice(at, at + 4);
+      if (i < rows.length) fill(rows[i], u, row, place); else added.appendChild(fill(blankRow(), u, row, place));
     });
     list.appendChild(added);
-    while (rows.length > end) list.lastElementChild.remove();
-    shown = end;
-    return true;
+  }
+  // Shows the next page of units found, or with `fresh` the first one again.
+  // Rows appear in order as their files are read: the promise is kept once
+  // the first screenful is shown, which for units spread through a large
+  // catalogue comes long before the last of a page; the rest follow.
+  var SCREEN = 12, filling = Promise.resolve();
+  function addPage(fresh, search) {
+    var from = fresh ? 0 : shown, end = Math.min(found(), from + PAGE);
+    // Each script a page adds costs a moment, so the files of a screenful
+    // are asked for only when it comes to it.
+    var files = function (lo, hi) {
+      var read = [];
+      for (var i = lo; i < hi; i++) read.push(rowsOf(Math.floor(unitAt(i) / perFile)));
+      return Promise.all(read);
+    };
+    var screen = Math.min(end, from + SCREEN);
+    var first = files(from, screen).then(function (texts) {
+      if (search !== searches) return false;
+      put(from, texts);
+      while (list.rows.length > screen) list.lastElementChild.remove();
+      shown = end;
+      return true;
+    });
+    filling = first.then(async function (current) {
+      // The first screenful is drawn before the rest is filled in.
+      await new Promise(function (next) { setTimeout(next, 0); });
+      for (var at = screen; current && at < end; at += 3 * SCREEN) {
+        if (search !== searches) return;
+        var texts = await files(at, Math.min(end, at + 3 * SCREEN));
+        if (search !== searches) return;
+        put(at, texts);
+      }
+    }).catch(function () {
+      if (search !== searches) return;
+      failed = true;
+      showCount();
+    });
+    return first;
   }
   function showCount() {
     var n = found();
@@ -250,18 +278,27 @@
   function settle() {
     clearTimeout(pause);
     keepInAddress();
-    announce = table.hasAttribute('aria-busy');
+    announce = pending;
     if (!announce) said.textContent = count.textContent;
+  }
+  // The table is busy, for screen readers, until its page is whole. The
+  // event says that the rows for what the box holds are shown, a
+  // screenful at least: once for each change typed, once it is searched.
+  function shownNow(search) {
+    showCount();
+    table.dispatchEvent(new CustomEvent('righe-mostrate'));
+    filling.then(function () { if (search === searches) busy(false); });
   }
   async function update() {
     var asked = wordsOf(input.value);
     if (asked.join(' ') === searched) {
-      if (!table.hasAttribute('aria-busy')) showCount();
+      if (!pending) shownNow(searches);
       return;
     }
     searched = asked.join(' ');
     var mine = ++searches;
     busy(true);
+    pending = true;
     try {
       var result = await search(asked);
       if (mine !== searches) return;
@@ -274,8 +311,8 @@
       failed = true;
       searched = null; // tried again at the next key
     }
-    showCount();
-    busy(false);
+    pending = false;
+    shownNow(mine);
     if (announce) {
       announce = false;
       said.textContent = count.textContent;
@@ -296,12 +333,12 @@
     var first = shown, mine = searches;
     busy(true);
     try {
-      if (!(await addPage(false, mine))) return;
+      await filling;
+      if (mine !== searches || !(await addPage(false, mine))) return;
     } catch (error) {
       failed = true;
     }
-    showCount();
-    busy(false);
+    shownNow(mine);
     var link = list.rows[first] && list.rows[first].querySelector('a');
     if (link) link.focus();
   });
@@ -312,7 +349,11 @@
   var asked = new URLSearchParams(location.search).get('q');
   if (asked) input.value = asked;
   if (wordsOf(input.value).length) update(); else showCount();
-  // The tree's first piece is read while nothing is typed.
-  var early = function () { part('p0').catch(function () {}); };
+  // The tree's first piece and the rows of the first pages are read while
+  // nothing is typed: most searches of a large catalogue need them first.
+  var early = function () {
+    part('p0').catch(function () {});
+    for (var file = 0; file * perFile < Math.min(total, 2 * PAGE); file++) rowsOf(file).catch(function () {});
+  };
   if ('requestIdleCallback' in window) requestIdleCallback(early); else setTimeout(early, 50);
 })();
