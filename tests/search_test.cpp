@@ -12,6 +12,12 @@
 #include "searchwindow.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +174,66 @@ private slots:
         }
         // A screen reader hears the count as the search box's description.
         QCOMPARE(window->wordsBox->accessibleDescription(), count);
+    }
+
+    // The web catalogue finds what this window finds, in the same order and
+    // at the same place, for words in every kind of field: udtool html
+    // publishes the fixture, and the page, opened in Chromium from its
+    // folder and from a web server, is given each query typed here.
+    void theWebCatalogueFindsWhatThisWindowFinds()
+    {
+        const QString web = QStringLiteral(ORBELO_WEB_TESTS_DIR);
+        if (!QFileInfo::exists(QStringLiteral("/usr/bin/chromium")))
+            QSKIP("chromium is not installed");
+        if (!QFileInfo::exists(web + QStringLiteral("/node_modules/puppeteer-core")))
+            QSKIP("the browser test's packages are not installed: npm ci --prefix tests/web");
+        SearchWindow *window = startAndOpen();
+        QVERIFY(window);
+        QTRY_VERIFY(!window->reading());
+        const QStringList queries = {
+            // the title, the school, the pupil
+            QStringLiteral("monete"), QStringLiteral("BOEE"), QStringLiteral("2003/04"), QStringLiteral("14/02"),
+            QStringLiteral("bianchi"), QStringLiteral("niccolò"), QStringLiteral("non vedente"), QStringLiteral("2a"),
+            // the teaching, the timing in masked boxes, the product
+            QStringLiteral("àbilità"), QStringLiteral("LETTURA"), QStringLiteral("aula"), QStringLiteral("lavagna"),
+            QStringLiteral("individuale"), QStringLiteral("125"), QStringLiteral("30"), QStringLiteral("cartellone"),
+            QStringLiteral("leggo anch'io"),
+            // options by their text, ticked boxes by their caption, the software
+            QStringLiteral("inglese"), QStringLiteral("scheda audio"), QStringLiteral("edizioni"),
+            QStringLiteral("l. 90.000"), QStringLiteral("roma, bologna"),
+            // the narrative, typographic apostrophes, parts of words, many units
+            QStringLiteral("negozio"), QStringLiteral("l’albero"), QStringLiteral("l'albero"), QStringLiteral("palest"),
+            QStringLiteral("o"), QStringLiteral("ogni"), QStringLiteral("PERCHE citta"), QStringLiteral("niccolo pioggia"),
+            // nothing found
+            QStringLiteral("monete albero"), QStringLiteral("zebra"), QStringLiteral("\u00A7"),
+            QStringLiteral("monete \u4E2D")};
+        QJsonArray expected;
+        for (const QString &typed : queries) {
+            type(window, typed);
+            QTRY_VERIFY(!window->reading());
+            QJsonArray found;
+            for (int row = 0; row < window->resultsView->model()->rowCount(); ++row)
+                found.append(QJsonArray{cell(window, row, 0), cell(window, row, 1)});
+            expected.append(QJsonObject{{QStringLiteral("typed"), typed}, {QStringLiteral("found"), found}});
+        }
+        QVERIFY(expected.at(0)[QStringLiteral("found")].toArray().size() == 1);
+        QFile file(QStringLiteral("expected.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(expected).toJson());
+        file.close();
+
+        QCOMPARE(QProcess::execute(QStringLiteral(ORBELO_UDTOOL),
+                                   {QStringLiteral("html"), QStringLiteral("--out"), QStringLiteral("web"),
+                                    QStringLiteral("invio.dat")}),
+                 0);
+        QProcess browser;
+        browser.setProcessChannelMode(QProcess::MergedChannels);
+        browser.start(QStringLiteral("node"), {web + QStringLiteral("/same-search.mjs"), QStringLiteral("/usr/bin/chromium"),
+                                               QStringLiteral("web"), QStringLiteral("expected.json")});
+        QVERIFY(browser.waitForFinished(240000));
+        const QString said = QString::fromUtf8(browser.readAll());
+        QVERIFY2(browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0, qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("not ok")), qPrintable(said));
     }
 
     void typingOnNarrowsAndDeletingWidens()

@@ -31,6 +31,7 @@ const SAMPLE = [
 ];
 const MARKUP = 'Virgolette "doppie", \\ e </script><b>grassetto</b>';
 const titled = (...numbers) => numbers.map((n) => `Unità ${n}`);
+const LONG = 'precipitevolissimevolmente'.repeat(8); // too long a word for the index's tree
 
 // What is typed into the box, in which catalogue, and the titles found.
 const searches = [
@@ -46,6 +47,9 @@ const searches = [
     ['words from the title and the ability', sample, 'spesa parola', [SAMPLE[1]]],
     ['words in any order, spaces around', sample, '  QUARTIERE   cartina ', [SAMPLE[6]]],
     ['markup, quotes and backslashes stay text', large, 'grassetto', [MARKUP]],
+    ['a part of a very long word', large, 'VOLMENTEPRECIPITEVOL', [`Parola ${LONG}`]],
+    ['a very long word whole, with a short one', large, `${LONG} parola`, [`Parola ${LONG}`]],
+    ['a word of the narrative', sample, 'semaforo', [SAMPLE[5]]],
     ['a word no unit holds', sample, 'zzz', []],
     ['one word found and one not', sample, 'quartiere zzz', []],
     ['only spaces show everything', sample, '   ', SAMPLE],
@@ -111,6 +115,25 @@ try {
         check(`search: ${name} («${text}»)`, same(found, expected) && now.count === count &&
               now.tableShown === (expected.length > 0), JSON.stringify({ found, now }));
     }
+
+    // ---- where the words were found ----
+    await page.goto(sample());
+    const column = () => page.evaluate(() => ({
+        header: getComputedStyle(document.querySelector('#unita th.trovato')).display !== 'none',
+        cells: [...document.querySelectorAll('#unita tbody td.trovato')].filter((td) => getComputedStyle(td).display !== 'none').map((td) => td.textContent),
+    }));
+    let where = await column();
+    check('without a search there is no column of where words were found', !where.header && where.cells.length === 0,
+          JSON.stringify(where));
+    await type('stagioni scienze');
+    await results();
+    where = await column();
+    check('a search shows where the first word was found', where.header && same(where.cells, ['Titolo unità']),
+          JSON.stringify(where));
+    await type('');
+    await results();
+    where = await column();
+    check('the column goes with the search', !where.header && where.cells.length === 0, JSON.stringify(where));
 
     // ---- a page at a time ----
     await page.goto(large());

@@ -1,0 +1,76 @@
+// The web catalogue's search beside the program's: each query of a list is
+// typed into the index's box, with the catalogue opened from its folder and
+// from a web server on this machine, and the units listed, with where a word
+// was found, must be those the program's "Cerca unità" listed.
+//   node same-search.mjs CHROMIUM FOLDER EXPECTED.json
+// EXPECTED.json: [{"typed": "...", "found": [["title", "Trovato in"], ...]}]
+// Prints one line a check and exits 1 if any failed.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { launchChromium } from './chromium.mjs';
+
+const [chromium, folder, expectedFile] = process.argv.slice(2);
+if (!expectedFile) {
+    console.error('uso: node same-search.mjs CHROMIUM FOLDER EXPECTED.json');
+    process.exit(2);
+}
+const root = path.resolve(folder);
+const expected = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
+
+// Serves the catalogue's files, and nothing outside its folder.
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
+const server = http.createServer((request, response) => {
+    const file = path.join(root, decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
+    if (file !== root && !file.startsWith(root + path.sep)) {
+        response.writeHead(403).end();
+        return;
+    }
+    fs.readFile(file, (error, bytes) => {
+        if (error) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+        response.end(bytes);
+    });
+});
+await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+const served = `http://127.0.0.1:${server.address().port}/index.html`;
+
+let failures = 0;
+let checks = 0;
+function check(name, ok, detail = '') {
+    checks++;
+    console.log(`${ok ? 'ok' : 'not ok'} - ${name}${ok || !detail ? '' : `: ${detail}`}`);
+    if (!ok) failures++;
+}
+
+const { browser, close } = await launchChromium(chromium, 'orbelo-same-search-');
+try {
+    const page = await browser.newPage();
+    for (const [where, address] of [['from a folder', pathToFileURL(path.join(root, 'index.html')).href],
+                                    ['from a web server', served]]) {
+        await page.goto(address);
+        for (const { typed, found } of expected) {
+            await page.click('#cerca', { clickCount: 3 });
+            await page.keyboard.press('Backspace');
+            await page.type('#cerca', typed);
+            await page.waitForFunction(() => !document.getElementById('unita').hasAttribute('aria-busy'));
+            const listed = await page.evaluate(() => {
+                if (document.getElementById('unita').hidden) return [];
+                return [...document.querySelectorAll('#unita tbody tr')].map((tr) => [
+                    tr.cells[0].textContent, tr.querySelector('.trovato').textContent]);
+            });
+            check(`${where}: «${typed}»`, JSON.stringify(listed) === JSON.stringify(found),
+                  `listed ${JSON.stringify(listed)}, the program ${JSON.stringify(found)}`);
+        }
+    }
+} finally {
+    await close();
+    server.close();
+}
+console.log(`${checks - failures} passed, ${failures} failed`);
+process.exit(failures ? 1 : 0);
