@@ -3,7 +3,9 @@
 // from a web server on this machine, and the units listed, with where a word
 // was found, must be those the program's "Cerca unità" listed.
 //   node same-search.mjs CHROMIUM FOLDER EXPECTED.json
-// EXPECTED.json: [{"typed": "...", "found": [["title", "Trovato in"], ...]}]
+// EXPECTED.json: [{"typed": "...", "found": [["title", "Trovato in"], ...]}],
+// "found" holding at most the first page (200 units); an entry may also
+// give "units", how many units the program found in all.
 // Prints one line a check and exits 1 if any failed.
 import fs from 'node:fs';
 import http from 'node:http';
@@ -54,7 +56,7 @@ try {
     for (const [where, address] of [['from a folder', pathToFileURL(path.join(root, 'index.html')).href],
                                     ['from a web server', served]]) {
         await page.goto(address);
-        for (const { typed, found } of expected) {
+        for (const { typed, found, units } of expected) {
             await page.click('#cerca', { clickCount: 3 });
             await page.keyboard.press('Backspace');
             await page.type('#cerca', typed);
@@ -64,8 +66,12 @@ try {
                 return [...document.querySelectorAll('#unita tbody tr')].map((tr) => [
                     tr.cells[0].textContent, tr.querySelector('.trovato').textContent]);
             });
-            check(`${where}: «${typed}»`, JSON.stringify(listed) === JSON.stringify(found),
-                  `listed ${JSON.stringify(listed)}, the program ${JSON.stringify(found)}`);
+            // "1.234 unità su …" or "Nessuna unità trovata".
+            const counted = await page.$eval('#conteggio', (p) => p.textContent);
+            const number = /^[\d.]+ unità/.test(counted) ? Number(counted.split(' ')[0].replace(/\./g, '')) : 0;
+            check(`${where}: «${typed}»`, JSON.stringify(listed) === JSON.stringify(found) &&
+                  (units === undefined || number === units),
+                  `listed ${JSON.stringify(listed)} (${counted}), the program ${JSON.stringify(found)} (${units})`);
         }
     }
 } finally {
