@@ -250,7 +250,7 @@ std::string WebIndex::page() const
         "<p>Le unità didattiche per alunni in situazione di handicap raccolte dal centro di documentazione Orbelo.</p>\n"
         "<form role=\"search\" action=\"index.html\" method=\"get\">\n<label for=\"cerca\">Cerca</label>"
         "<input id=\"cerca\" name=\"q\" type=\"search\" autocomplete=\"off\" aria-describedby=\"conteggio\" "
-        "placeholder=\"parole di qualsiasi campo o della narrazione\">"
+        "placeholder=\"parole da cercare\">"
         "<button type=\"submit\">Cerca</button>\n"
         "<p id=\"conteggio\">" +
         std::to_string(m_units) +
