@@ -248,7 +248,8 @@ void SearchFiles::write(char kind, int n, const std::string &text)
 
 void WebSearchIndex::add(const unitfile::Unit &unit)
 {
-    std::string text;
+    std::string &text = m_text;
+    text.clear();
     unitfile::appendSearchable(unit, text);
     int place = 0;
     std::size_t start = 0;
@@ -271,8 +272,9 @@ void WebSearchIndex::addWord(std::string_view word, int place)
         m_longWords.push_back({m_units, p, std::string(word)});
         return;
     }
-    auto [it, added] = m_ids.try_emplace(std::string(word), static_cast<std::uint32_t>(m_words.size()));
-    if (added) {
+    auto it = m_ids.find(word);
+    if (it == m_ids.end()) {
+        it = m_ids.emplace(std::string(word), static_cast<std::uint32_t>(m_words.size())).first;
         m_words.push_back(it->first);
         m_postings.emplace_back();
     }
@@ -284,7 +286,7 @@ void WebSearchIndex::addWord(std::string_view word, int place)
         list.push_back({m_units, p});
 }
 
-std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes() const
+std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
 {
     struct Ref {
         std::uint32_t word;
@@ -304,23 +306,41 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes() const
         std::size_t j = i + 1;
         while (j < refs.size() && text(refs[j]) == text(refs[i]))
             ++j;
-        // The units of every word that ends so, each at its first place.
-        joined.clear();
-        for (std::size_t k = i; k < j; ++k) {
-            const std::vector<Posting> &list = m_postings[refs[k].word];
-            joined.insert(joined.end(), list.begin(), list.end());
-        }
-        if (j - i > 1) {
-            std::sort(joined.begin(), joined.end(), [](const Posting &a, const Posting &b) {
-                return a.unit != b.unit ? a.unit < b.unit : a.place < b.place;
-            });
-            joined.erase(std::unique(joined.begin(), joined.end(),
-                                     [](const Posting &a, const Posting &b) { return a.unit == b.unit; }),
-                         joined.end());
-        }
+        // The units of every word that ends so, each at its first place:
+        // many lists are joined through a place a unit, a few by sorting.
+        std::size_t count = 0;
+        for (std::size_t k = i; k < j; ++k)
+            count += m_postings[refs[k].word].size();
         PostingWriter postings;
-        for (const Posting &p : joined)
-            postings.add(p.unit, p.place);
+        if (j - i > 1 && count > static_cast<std::size_t>(m_units) / 16) {
+            m_scratch.assign(static_cast<std::size_t>(m_units), kPlaces);
+            for (std::size_t k = i; k < j; ++k) {
+                for (const Posting &p : m_postings[refs[k].word]) {
+                    std::uint8_t &place = m_scratch[static_cast<std::size_t>(p.unit)];
+                    place = std::min(place, p.place);
+                }
+            }
+            for (int u = 0; u < m_units; ++u) {
+                if (m_scratch[static_cast<std::size_t>(u)] < kPlaces)
+                    postings.add(u, m_scratch[static_cast<std::size_t>(u)]);
+            }
+        } else {
+            joined.clear();
+            for (std::size_t k = i; k < j; ++k) {
+                const std::vector<Posting> &list = m_postings[refs[k].word];
+                joined.insert(joined.end(), list.begin(), list.end());
+            }
+            if (j - i > 1) {
+                std::sort(joined.begin(), joined.end(), [](const Posting &a, const Posting &b) {
+                    return a.unit != b.unit ? a.unit < b.unit : a.place < b.place;
+                });
+                joined.erase(std::unique(joined.begin(), joined.end(),
+                                         [](const Posting &a, const Posting &b) { return a.unit == b.unit; }),
+                             joined.end());
+            }
+            for (const Posting &p : joined)
+                postings.add(p.unit, p.place);
+        }
         out.push_back({std::string(text(refs[i])), postings.take()});
         i = j;
     }

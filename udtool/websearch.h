@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,14 +70,20 @@ private:
     };
 
     void addWord(std::string_view word, int place);
-    std::vector<Suffix> suffixes() const;
+    std::vector<Suffix> suffixes();
     int writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
                   std::size_t depth);
     std::string unionOf(const std::vector<Suffix> &all, std::size_t lo, std::size_t hi);
     int writeLongWords(SearchFiles &out) const;
 
     int m_units = 0;
-    std::unordered_map<std::string, std::uint32_t> m_ids;
+    // Looked up by the words of a unit's text as they lie there.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+    };
+    std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> m_ids;
+    std::string m_text; // the unit being added, as the search folds it
     std::vector<std::string> m_words;
     std::vector<std::vector<Posting>> m_postings;
     std::vector<LongWord> m_longWords;
