@@ -100,6 +100,11 @@ console.log(`${folder}: index.html ${mb('index.html')} MB, ricerca.js ${mb('rice
 try {
     for (const [width, slowdown] of [[1280, 1], [390, 4]]) {
         const r = await measure(width, slowdown);
+        const keys = [...r.typed, r.cleared, ...r.none];
+        const worst = Math.max(...keys);
+        console.log(`  ${width} px, CPU ${slowdown}x slower: goals ready <= 1000 ms ` +
+                    `(${ms(r.ready.loaded)}, ${r.ready.loaded <= 1000 ? 'met' : 'NOT MET'}), every key <= 100 ms ` +
+                    `(worst ${ms(worst)}, ${worst <= 100 ? 'met' : 'NOT MET'})`);
         console.log(`  ${width} px, CPU ${slowdown}x slower: ready ${ms(r.ready.loaded)}; ` +
                     `first key ${ms(r.typed[0])}, each key of «${words}» ${range(r.typed)} (${r.found}); ` +
                     `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}; ` +

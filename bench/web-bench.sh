@@ -18,5 +18,8 @@ for units in $sizes; do
     "$build/bench/gencatalogue" "$units" "$work/invio.dat"
     "$build/udtool/udtool" html --out "$work/web" "$work/invio.dat"
     node bench/web-bench.mjs /usr/bin/chromium "$work/web"
+    # Words of a few units spread through the catalogue: their rows lie in
+    # many files.
+    node bench/web-bench.mjs /usr/bin/chromium "$work/web" "rmee1234 97"
     rm -rf "$work/web" "$work/invio.dat"
 done
