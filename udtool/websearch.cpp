@@ -3,9 +3,11 @@
 // unit exactly when it begins one of the unit's suffixes. The suffixes are
 // sorted and cut by their beginnings into pieces of a few tens of kilobytes
 // (a trie whose nodes are files), so that a query loads the few pieces on
-// the path of its words. Words longer than any word is typed in practice
-// are not cut into suffixes (their count grows with the square of the
-// length); they go to files of their own, which a query reads whole.
+// the path of its words. A suffix is kept to its first kIndexedLength
+// characters, which finds every typed word up to that length; longer words
+// go to files of their own as well, which only a typed word as long reads
+// whole. Words too long even for that (junk, whose suffixes would fill the
+// disk) are only in those files, which every search reads.
 #include "websearch.h"
 
 #include "cp1252.h"
@@ -22,8 +24,11 @@
 namespace udtool {
 namespace {
 
-// Words up to this length are found through their suffixes.
+// Typed words up to this length are found through the suffixes, each kept
+// to as many characters; words of the text up to kTreeLength are cut into
+// suffixes.
 constexpr std::size_t kIndexedLength = 48;
+constexpr std::size_t kTreeLength = 4096;
 // A piece holds the suffixes below its beginning as long as they take no
 // more than this, or are few; past that, it is cut by the next character.
 constexpr std::size_t kPieceBytes = 48 * 1024;
@@ -268,10 +273,10 @@ void WebSearchIndex::add(const unitfile::Unit &unit)
 void WebSearchIndex::addWord(std::string_view word, int place)
 {
     const auto p = static_cast<std::uint8_t>(place);
-    if (word.size() > kIndexedLength) {
+    if (word.size() > kIndexedLength)
         m_longWords.push_back({m_units, p, std::string(word)});
+    if (word.size() > kTreeLength)
         return;
-    }
     auto it = m_ids.find(word);
     if (it == m_ids.end()) {
         it = m_ids.emplace(std::string(word), static_cast<std::uint32_t>(m_words.size())).first;
@@ -290,14 +295,16 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
 {
     struct Ref {
         std::uint32_t word;
-        std::uint8_t from;
+        std::uint16_t from;
     };
     std::vector<Ref> refs;
     for (std::uint32_t w = 0; w < m_words.size(); ++w) {
         for (std::size_t i = 0; i < m_words[w].size(); ++i)
-            refs.push_back({w, static_cast<std::uint8_t>(i)});
+            refs.push_back({w, static_cast<std::uint16_t>(i)});
     }
-    const auto text = [this](const Ref &r) { return std::string_view(m_words[r.word]).substr(r.from); };
+    const auto text = [this](const Ref &r) {
+        return std::string_view(m_words[r.word]).substr(r.from, kIndexedLength);
+    };
     std::sort(refs.begin(), refs.end(), [&](const Ref &a, const Ref &b) { return before(text(a), text(b)); });
 
     std::vector<Suffix> out;
@@ -422,7 +429,10 @@ int WebSearchIndex::writeNode(SearchFiles &out, const std::vector<Suffix> &all, 
     return number;
 }
 
-int WebSearchIndex::writeLongWords(SearchFiles &out) const
+// The words too long for the tree come first, in files of their own, as
+// every search reads them; the rest only a long typed word does. Returns the
+// number of files of each.
+std::pair<int, int> WebSearchIndex::writeLongWords(SearchFiles &out) const
 {
     int files = 0;
     std::string js;
@@ -433,21 +443,28 @@ int WebSearchIndex::writeLongWords(SearchFiles &out) const
         out.write('l', files++, "catalogoParte(\"" + name + "\",[" + js + "]);\n");
         js.clear();
     };
-    for (const LongWord &w : m_longWords) {
-        if (!js.empty())
-            js.push_back(',');
-        js += '[';
-        js += std::to_string(w.unit);
-        js += ',';
-        js += std::to_string(w.place);
-        js += ',';
-        appendQuoted(js, w.word);
-        js += "]";
-        if (js.size() >= kLongWordBytes)
-            flush();
+    int always = 0;
+    for (const bool outsideTheTree : {true, false}) {
+        for (const LongWord &w : m_longWords) {
+            if ((w.word.size() > kTreeLength) != outsideTheTree)
+                continue;
+            if (!js.empty())
+                js.push_back(',');
+            js += '[';
+            js += std::to_string(w.unit);
+            js += ',';
+            js += std::to_string(w.place);
+            js += ',';
+            appendQuoted(js, w.word);
+            js += "]";
+            if (js.size() >= kLongWordBytes)
+                flush();
+        }
+        flush();
+        if (outsideTheTree)
+            always = files;
     }
-    flush();
-    return files;
+    return {always, files - always};
 }
 
 std::string WebSearchIndex::write(SearchFiles &out)
@@ -455,7 +472,7 @@ std::string WebSearchIndex::write(SearchFiles &out)
     const std::vector<Suffix> all = suffixes();
     m_pieces = 0;
     writeNode(out, all, 0, all.size(), 0);
-    const int longFiles = writeLongWords(out);
+    const auto [always, longTyped] = writeLongWords(out);
 
     std::string places = "[";
     for (int p = 1; p <= kPlaces; ++p) {
@@ -466,7 +483,8 @@ std::string WebSearchIndex::write(SearchFiles &out)
     places += "]";
     return "unita: " + std::to_string(m_units) + ", righe: " + std::to_string(kRowsPerFile) +
            ", luoghi: " + places + ", trovato: \"" + unitfile::kFoundInCaption + "\", cifre: \"" + kAlphabet +
-           "\", ultime: " + std::to_string(kLast) + ", piega: " + foldTable() + ", lunghe: " + std::to_string(longFiles);
+           "\", ultime: " + std::to_string(kLast) + ", piega: " + foldTable() + ", parola: " + std::to_string(kIndexedLength) +
+           ", lunghissime: " + std::to_string(always) + ", lunghe: " + std::to_string(longTyped);
 }
 
 } // namespace udtool

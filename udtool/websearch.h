@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The web catalogue's search: every word of every unit, folded as the
@@ -74,7 +75,7 @@ private:
     int writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
                   std::size_t depth);
     std::string unionOf(const std::vector<Suffix> &all, std::size_t lo, std::size_t hi);
-    int writeLongWords(SearchFiles &out) const;
+    std::pair<int, int> writeLongWords(SearchFiles &out) const;
 
     int m_units = 0;
     // Looked up by the words of a unit's text as they lie there.

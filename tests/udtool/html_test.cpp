@@ -125,12 +125,16 @@ TEST(Html, SearchesPagesPhonesPrintAndAccessibilityInABrowser)
     ScratchDir dir;
     ASSERT_EQ(run("html --out esempio " + (fs::path(EXAMPLES_DIR) / "invio.dat").string()).status, 0);
     // Past the first page, with a unit of words too long for a phone's line
+    // (the last too long for the search's tree, which every search reads)
     // and one whose title looks like markup.
     std::string word;
     for (int i = 0; i < 8; ++i)
         word += "precipitevolissimevolmente";
+    std::string junk;
+    for (int i = 0; i < 25; ++i)
+        junk += word;
     writeFile("grande.dat",
-              catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word}) +
+              catalogueOf(450) + recordBytes(sampleFields("Parola " + word), {word + word, junk + "zanzibar"}) +
                   recordBytes(sampleFields("Virgolette \"doppie\", \\ e </script><b>grassetto</b>"), {"n"}));
     ASSERT_EQ(run("html --out grande grande.dat").status, 0) << readFile("udtool.err");
 

@@ -3,7 +3,8 @@
 //   node catalogue-test.mjs CHROMIUM SAMPLE_FOLDER LARGE_FOLDER
 // SAMPLE_FOLDER is `udtool html` of examples/invio.dat; LARGE_FOLDER of 450
 // units titled "Unità 0".."Unità 449", one whose title and narrative are
-// single long words, and one whose title is MARKUP below.
+// single long words (the last of over 5,000 letters, ending "zanzibar"),
+// and one whose title is MARKUP below.
 // Prints one line a check and exits 1 if any failed.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -50,6 +51,7 @@ const searches = [
     ['a part of a very long word', large, 'VOLMENTEPRECIPITEVOL', [`Parola ${LONG}`]],
     ['a very long word whole, with a short one', large, `${LONG} parola`, [`Parola ${LONG}`]],
     ['a word of the narrative', sample, 'semaforo', [SAMPLE[5]]],
+    ['the end of a word too long for the tree', large, 'zanzibar', [`Parola ${LONG}`]],
     ['a word no unit holds', sample, 'zzz', []],
     ['one word found and one not', sample, 'quartiere zzz', []],
     ['only spaces show everything', sample, '   ', SAMPLE],

@@ -116,9 +116,10 @@
       if (next < 0) break;
       name = 'p' + next;
     }
-    // Words too long for the tree are looked through whole.
-    var files = [];
-    for (var f = 0; f < catalogue.lunghe; f++) files.push(part('l' + f));
+    // Words too long for the tree are looked through whole, and a word
+    // typed longer than the tree's suffixes in all long words.
+    var files = [], read = catalogue.lunghissime + (word.length > catalogue.parola ? catalogue.lunghe : 0);
+    for (var f = 0; f < read; f++) files.push(part('l' + f));
     (await Promise.all(files)).forEach(function (piece) {
       piece[0].forEach(function (w) {
         if (w[1] < at[w[0]] && w[2].includes(word)) at[w[0]] = w[1];
