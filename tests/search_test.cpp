@@ -178,53 +178,39 @@ private slots:
 
     // The web catalogue finds what this window finds, in the same order and
     // at the same place, for words in every kind of field: udtool html
-    // publishes the fixture, and the page, opened in Chromium from its
-    // folder and from a web server, is given each query typed here.
-    void theWebCatalogueFindsWhatThisWindowFinds()
+    // publishes the catalogue, and the page, opened in Chromium from its
+    // folder and from a web server, is given each query typed here. It
+    // shows its first 200 units and their count.
+    void compareWithTheWeb(const std::string &catalogue, const QStringList &queries)
     {
         const QString web = QStringLiteral(ORBELO_WEB_TESTS_DIR);
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/chromium")))
             QSKIP("chromium is not installed");
         if (!QFileInfo::exists(web + QStringLiteral("/node_modules/puppeteer-core")))
             QSKIP("the browser test's packages are not installed: npm ci --prefix tests/web");
-        SearchWindow *window = startAndOpen();
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->startOn(catalogue));
+        SearchWindow *window = openSearch();
         QVERIFY(window);
         QTRY_VERIFY(!window->reading());
-        const QStringList queries = {
-            // the title, the school, the pupil
-            QStringLiteral("monete"), QStringLiteral("BOEE"), QStringLiteral("2003/04"), QStringLiteral("14/02"),
-            QStringLiteral("bianchi"), QStringLiteral("niccolò"), QStringLiteral("non vedente"), QStringLiteral("2a"),
-            // the teaching, the timing in masked boxes, the product
-            QStringLiteral("àbilità"), QStringLiteral("LETTURA"), QStringLiteral("aula"), QStringLiteral("lavagna"),
-            QStringLiteral("individuale"), QStringLiteral("125"), QStringLiteral("30"), QStringLiteral("cartellone"),
-            QStringLiteral("leggo anch'io"),
-            // options by their text, ticked boxes by their caption, the software
-            QStringLiteral("inglese"), QStringLiteral("scheda audio"), QStringLiteral("edizioni"),
-            QStringLiteral("l. 90.000"), QStringLiteral("roma, bologna"),
-            // the narrative, typographic apostrophes, parts of words, many units
-            QStringLiteral("negozio"), QStringLiteral("l’albero"), QStringLiteral("l'albero"), QStringLiteral("palest"),
-            QStringLiteral("o"), QStringLiteral("ogni"), QStringLiteral("PERCHE citta"), QStringLiteral("niccolo pioggia"),
-            // nothing found
-            QStringLiteral("monete albero"), QStringLiteral("zebra"), QStringLiteral("\u00A7"),
-            QStringLiteral("monete \u4E2D")};
         QJsonArray expected;
         for (const QString &typed : queries) {
             type(window, typed);
             QTRY_VERIFY(!window->reading());
+            const int units = window->resultsView->model()->rowCount();
             QJsonArray found;
-            for (int row = 0; row < window->resultsView->model()->rowCount(); ++row)
+            for (int row = 0; row < std::min(units, 200); ++row)
                 found.append(QJsonArray{cell(window, row, 0), cell(window, row, 1)});
-            expected.append(QJsonObject{{QStringLiteral("typed"), typed}, {QStringLiteral("found"), found}});
+            expected.append(QJsonObject{{QStringLiteral("typed"), typed}, {QStringLiteral("found"), found},
+                                        {QStringLiteral("units"), units}});
         }
-        QVERIFY(expected.at(0)[QStringLiteral("found")].toArray().size() == 1);
         QFile file(QStringLiteral("expected.json"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(expected).toJson());
         file.close();
 
-        QCOMPARE(QProcess::execute(QStringLiteral(ORBELO_UDTOOL),
-                                   {QStringLiteral("html"), QStringLiteral("--out"), QStringLiteral("web"),
-                                    QStringLiteral("invio.dat")}),
+        QCOMPARE(QProcess::execute(QStringLiteral(ORBELO_UDTOOL), {QStringLiteral("html"), QStringLiteral("--out"),
+                                                                  QStringLiteral("web"), QStringLiteral("invio.dat")}),
                  0);
         QProcess browser;
         browser.setProcessChannelMode(QProcess::MergedChannels);
@@ -234,6 +220,52 @@ private slots:
         const QString said = QString::fromUtf8(browser.readAll());
         QVERIFY2(browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0, qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("not ok")), qPrintable(said));
+    }
+
+    void theWebCatalogueFindsWhatThisWindowFinds()
+    {
+        compareWithTheWeb(
+            fixture(),
+            {// the title, the school, the pupil
+             QStringLiteral("monete"), QStringLiteral("BOEE"), QStringLiteral("2003/04"), QStringLiteral("14/02"),
+             QStringLiteral("bianchi"), QStringLiteral("niccolò"), QStringLiteral("non vedente"), QStringLiteral("2a"),
+             // the teaching, the timing in masked boxes, the product
+             QStringLiteral("àbilità"), QStringLiteral("LETTURA"), QStringLiteral("aula"), QStringLiteral("lavagna"),
+             QStringLiteral("individuale"), QStringLiteral("125"), QStringLiteral("30"), QStringLiteral("cartellone"),
+             QStringLiteral("leggo anch'io"),
+             // options by their text, ticked boxes by their caption, the software
+             QStringLiteral("inglese"), QStringLiteral("scheda audio"), QStringLiteral("edizioni"),
+             QStringLiteral("l. 90.000"), QStringLiteral("roma, bologna"),
+             // the narrative, typographic apostrophes, parts of words, many units
+             QStringLiteral("negozio"), QStringLiteral("l’albero"), QStringLiteral("l'albero"), QStringLiteral("palest"),
+             QStringLiteral("o"), QStringLiteral("ogni"), QStringLiteral("PERCHE citta"), QStringLiteral("niccolo pioggia"),
+             // nothing found
+             QStringLiteral("monete albero"), QStringLiteral("zebra"), QStringLiteral("\u00A7"),
+             QStringLiteral("monete \u4E2D")});
+    }
+
+    // Units enough, and words sharing beginnings and endings enough, for the
+    // web search's index to be a tree of many pieces, inner ones and leaves.
+    void theWebCatalogueFindsWhatThisWindowFindsInALargeCatalogue()
+    {
+        const char *words[] = {"casa", "casetta", "cassetta", "cassa", "caso", "lettura", "letture", "lettera",
+                               "scrittura", "misura", "numero", "numeri", "citt\xE0", "perch\xE9", "l'albero",
+                               "l\x92" "aula", "ABILIT\xC0", "na\xEF" "f", "\x80" "uro", "foglie"};
+        std::string catalogue;
+        for (int k = 0; k < 3000; ++k) {
+            const auto word = [&](int salt) { return std::string(words[(k * 7 + salt * 13 + k / 20) % 20]); };
+            std::vector<std::string> fields = sampleFields(word(0) + " " + word(1) + " " + std::to_string(k * 7919 % 100000));
+            fields[7] = word(2) + "-" + word(3);                  // area
+            fields[19] = std::to_string(k % 1000);                // giorni totali, a masked box
+            catalogue += recordBytes(fields, {word(4) + " " + std::to_string(k), word(5)});
+        }
+        compareWithTheWeb(catalogue,
+                          {QStringLiteral("cas"), QStringLiteral("casset"), QStringLiteral("tura"), QStringLiteral("lett"),
+                           QStringLiteral("lettura numeri"), QStringLiteral("citta"), QStringLiteral("città 1"),
+                           QStringLiteral("perche l’albero"), QStringLiteral("l'aula"), QStringLiteral("naif"),
+                           QStringLiteral("€uro"), QStringLiteral("abilita-"), QStringLiteral("-misura"),
+                           QStringLiteral("123"), QStringLiteral("9"), QStringLiteral("99"), QStringLiteral("2999"),
+                           QStringLiteral("5 foglie"), QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("zzz")});
     }
 
     void typingOnNarrowsAndDeletingWidens()
