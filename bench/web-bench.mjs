@@ -1,7 +1,8 @@
 // Times the web catalogue's index in headless Chromium: how soon it is ready,
 // how long each keystroke takes to show its results, clearing the box, and a
 // search that finds nothing; on a desktop-sized window and, as the stand-in
-// for a phone, a 390 px one with the CPU slowed down 4 times.
+// for a phone, a 390 px one with the CPU slowed down 4 times; opened from
+// its folder and from a web server on this machine.
 //   node bench/web-bench.mjs CHROMIUM FOLDER [WORDS]
 // FOLDER is a catalogue written by `udtool html`; WORDS are typed key by key
 // (by default words of bench/gencatalogue's catalogues).
@@ -10,21 +11,22 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchChromium } from '../tests/web/chromium.mjs';
+import { serveFolder } from '../tests/web/serve.mjs';
 
 const [chromium, folder, words = 'cartellone memoria'] = process.argv.slice(2);
 if (!folder) {
     console.error('uso: node bench/web-bench.mjs CHROMIUM FOLDER [WORDS]');
     process.exit(2);
 }
-const index = path.resolve(folder, 'index.html');
-const address = pathToFileURL(index).href;
+const server = await serveFolder(folder);
+const fileOf = (address) => (address.startsWith('file:') ? fileURLToPath(address) : server.fileOf(address));
 
 const { browser, close } = await launchChromium(chromium, 'orbelo-web-bench-');
 
 // Each key's time runs from its keydown to the layout of the next frame,
 // the one that shows the new results: the page's own input handler runs
 // before the one added here. The count of a large search may come later.
-async function measure(width, slowdown) {
+async function measure(address, width, slowdown) {
     // Once to read the files from the disk, then timed.
     const page = await browser.newPage();
     await page.goto(address, { waitUntil: 'load', timeout: 0 });
@@ -73,7 +75,7 @@ async function measure(width, slowdown) {
         done++;
         await page.waitForFunction((n) => window.benchTimes.length >= n, { timeout: 0, polling: 'raf' }, done);
         const read = await page.evaluate((n) => window.benchFiles.slice(n), before);
-        bytes.push(read.reduce((sum, name) => sum + fs.statSync(fileURLToPath(name)).size, 0));
+        bytes.push(read.reduce((sum, name) => sum + fs.statSync(fileOf(name)).size, 0));
         return page.evaluate((n) => window.benchTimes[n - 1], done);
     }
     await page.focus('#cerca');
@@ -98,20 +100,25 @@ const mb = (file) => (fs.statSync(path.resolve(folder, file)).size / 1e6).toFixe
 const kb = (n) => `${Math.round(n / 1000)} kB`;
 console.log(`${folder}: index.html ${mb('index.html')} MB, ricerca.js ${mb('ricerca.js')} MB`);
 try {
-    for (const [width, slowdown] of [[1280, 1], [390, 4]]) {
-        const r = await measure(width, slowdown);
-        const keys = [...r.typed, r.cleared, ...r.none];
-        const worst = Math.max(...keys);
-        console.log(`  ${width} px, CPU ${slowdown}x slower: goals ready <= 1000 ms ` +
-                    `(${ms(r.ready.loaded)}, ${r.ready.loaded <= 1000 ? 'met' : 'NOT MET'}), every key <= 100 ms ` +
-                    `(worst ${ms(worst)}, ${worst <= 100 ? 'met' : 'NOT MET'})`);
-        console.log(`  ${width} px, CPU ${slowdown}x slower: ready ${ms(r.ready.loaded)}; ` +
-                    `first key ${ms(r.typed[0])}, each key of «${words}» ${range(r.typed)} (${r.found}); ` +
-                    `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}; ` +
-                    `files read per key ${kb(Math.min(...r.bytes))}–${kb(Math.max(...r.bytes))}, ` +
-                    `${kb(r.bytes.reduce((a, b) => a + b, 0))} in all` +
-                    (process.env.BENCH_EACH ? ` [${r.bytes.map((b) => Math.round(b / 1000)).join(' ')}]` : ''));
+    const fromFolder = pathToFileURL(path.resolve(folder, 'index.html')).href;
+    for (const [where, address] of [['folder', fromFolder], ['web server', server.index]]) {
+        for (const [width, slowdown] of [[1280, 1], [390, 4]]) {
+            const r = await measure(address, width, slowdown);
+            const keys = [...r.typed, r.cleared, ...r.none];
+            const worst = Math.max(...keys);
+            const head = `  ${where}, ${width} px, CPU ${slowdown}x slower:`;
+            console.log(`${head} goals ready <= 1000 ms (${ms(r.ready.loaded)}, ` +
+                        `${r.ready.loaded <= 1000 ? 'met' : 'NOT MET'}), every key <= 100 ms ` +
+                        `(worst ${ms(worst)}, ${worst <= 100 ? 'met' : 'NOT MET'})`);
+            console.log(`${head} ready ${ms(r.ready.loaded)}; ` +
+                        `first key ${ms(r.typed[0])}, each key of «${words}» ${range(r.typed)} (${r.found}); ` +
+                        `clearing the box ${ms(r.cleared)}; no match ${range(r.none)}; ` +
+                        `files read per key ${kb(Math.min(...r.bytes))}–${kb(Math.max(...r.bytes))}, ` +
+                        `${kb(r.bytes.reduce((a, b) => a + b, 0))} in all` +
+                        (process.env.BENCH_EACH ? ` [${r.bytes.map((b) => Math.round(b / 1000)).join(' ')}]` : ''));
+        }
     }
 } finally {
     await close();
+    await server.close();
 }

@@ -8,11 +8,11 @@
 // give "units", how many units the program found in all.
 // Prints one line a check and exits 1 if any failed.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from './chromium.mjs';
+import { serveFolder } from './serve.mjs';
 
 const [chromium, folder, expectedFile] = process.argv.slice(2);
 if (!expectedFile) {
@@ -22,25 +22,7 @@ if (!expectedFile) {
 const root = path.resolve(folder);
 const expected = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
 
-// Serves the catalogue's files, and nothing outside its folder.
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
-const server = http.createServer((request, response) => {
-    const file = path.join(root, decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
-    if (file !== root && !file.startsWith(root + path.sep)) {
-        response.writeHead(403).end();
-        return;
-    }
-    fs.readFile(file, (error, bytes) => {
-        if (error) {
-            response.writeHead(404).end();
-            return;
-        }
-        response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-        response.end(bytes);
-    });
-});
-await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-const served = `http://127.0.0.1:${server.address().port}/index.html`;
+const server = await serveFolder(root);
 
 let failures = 0;
 let checks = 0;
@@ -54,7 +36,7 @@ const { browser, close } = await launchChromium(chromium, 'orbelo-same-search-')
 try {
     const page = await browser.newPage();
     for (const [where, address] of [['from a folder', pathToFileURL(path.join(root, 'index.html')).href],
-                                    ['from a web server', served]]) {
+                                    ['from a web server', server.index]]) {
         await page.goto(address);
         for (const { typed, found, units } of expected) {
             await page.click('#cerca', { clickCount: 3 });
@@ -76,7 +58,7 @@ try {
     }
 } finally {
     await close();
-    server.close();
+    await server.close();
 }
 console.log(`${checks - failures} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);

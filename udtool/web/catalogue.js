@@ -239,11 +239,12 @@
       return true;
     });
     filling = first.then(async function (current) {
-      // The first screenful is drawn before the rest is filled in.
-      await new Promise(function (next) { setTimeout(next, 0); });
-      for (var at = screen; current && at < end; at += 3 * SCREEN) {
+      // The first screenful is drawn before the rest is filled in, a
+      // screenful a turn, so that a key typed meanwhile waits for one at most.
+      for (var at = screen; current && at < end; at += SCREEN) {
+        await new Promise(function (next) { setTimeout(next, 0); });
         if (search !== searches) return;
-        var texts = await files(at, Math.min(end, at + 3 * SCREEN));
+        var texts = await files(at, Math.min(end, at + SCREEN));
         if (search !== searches) return;
         put(at, texts);
       }
