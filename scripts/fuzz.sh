@@ -18,7 +18,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 mkdir -p build-fuzz/findings
 failed=0
-targets="linereader titleindex recordreader catalogscan optionvalue recordwriter unitjson"
+targets="linereader titleindex recordreader catalogscan optionvalue recordwriter unitjson websearch"
 for target in $targets; do
     corpus=$(pwd)/build-fuzz/corpus/$target
     mkdir -p "$corpus"

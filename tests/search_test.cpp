@@ -201,8 +201,8 @@ private slots:
             QJsonArray found;
             for (int row = 0; row < std::min(units, 200); ++row)
                 found.append(QJsonArray{cell(window, row, 0), cell(window, row, 1)});
-            expected.append(QJsonObject{{QStringLiteral("typed"), typed}, {QStringLiteral("found"), found},
-                                        {QStringLiteral("units"), units}});
+            expected.append(QJsonObject{
+                {QStringLiteral("typed"), typed}, {QStringLiteral("found"), found}, {QStringLiteral("units"), units}});
         }
         QFile file(QStringLiteral("expected.json"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -210,12 +210,13 @@ private slots:
         file.close();
 
         QCOMPARE(QProcess::execute(QStringLiteral(ORBELO_UDTOOL), {QStringLiteral("html"), QStringLiteral("--out"),
-                                                                  QStringLiteral("web"), QStringLiteral("invio.dat")}),
+                                                                   QStringLiteral("web"), QStringLiteral("invio.dat")}),
                  0);
         QProcess browser;
         browser.setProcessChannelMode(QProcess::MergedChannels);
-        browser.start(QStringLiteral("node"), {web + QStringLiteral("/same-search.mjs"), QStringLiteral("/usr/bin/chromium"),
-                                               QStringLiteral("web"), QStringLiteral("expected.json")});
+        browser.start(QStringLiteral("node"),
+                      {web + QStringLiteral("/same-search.mjs"), QStringLiteral("/usr/bin/chromium"),
+                       QStringLiteral("web"), QStringLiteral("expected.json")});
         QVERIFY(browser.waitForFinished(240000));
         const QString said = QString::fromUtf8(browser.readAll());
         QVERIFY2(browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0, qPrintable(said));
@@ -224,48 +225,65 @@ private slots:
 
     void theWebCatalogueFindsWhatThisWindowFinds()
     {
-        compareWithTheWeb(
-            fixture(),
-            {// the title, the school, the pupil
-             QStringLiteral("monete"), QStringLiteral("BOEE"), QStringLiteral("2003/04"), QStringLiteral("14/02"),
-             QStringLiteral("bianchi"), QStringLiteral("niccolò"), QStringLiteral("non vedente"), QStringLiteral("2a"),
-             // the teaching, the timing in masked boxes, the product
-             QStringLiteral("àbilità"), QStringLiteral("LETTURA"), QStringLiteral("aula"), QStringLiteral("lavagna"),
-             QStringLiteral("individuale"), QStringLiteral("125"), QStringLiteral("30"), QStringLiteral("cartellone"),
-             QStringLiteral("leggo anch'io"),
-             // options by their text, ticked boxes by their caption, the software
-             QStringLiteral("inglese"), QStringLiteral("scheda audio"), QStringLiteral("edizioni"),
-             QStringLiteral("l. 90.000"), QStringLiteral("roma, bologna"),
-             // the narrative, typographic apostrophes, parts of words, many units
-             QStringLiteral("negozio"), QStringLiteral("l’albero"), QStringLiteral("l'albero"), QStringLiteral("palest"),
-             QStringLiteral("o"), QStringLiteral("ogni"), QStringLiteral("PERCHE citta"), QStringLiteral("niccolo pioggia"),
-             // nothing found
-             QStringLiteral("monete albero"), QStringLiteral("zebra"), QStringLiteral("\u00A7"),
-             QStringLiteral("monete \u4E2D")});
+        compareWithTheWeb(fixture(),
+                          {// the title, the school, the pupil
+                           QStringLiteral("monete"), QStringLiteral("BOEE"), QStringLiteral("2003/04"),
+                           QStringLiteral("14/02"), QStringLiteral("bianchi"), QStringLiteral("niccolò"),
+                           QStringLiteral("non vedente"), QStringLiteral("2a"),
+                           // the teaching, the timing in masked boxes, the product
+                           QStringLiteral("àbilità"), QStringLiteral("LETTURA"), QStringLiteral("aula"),
+                           QStringLiteral("lavagna"), QStringLiteral("individuale"), QStringLiteral("125"),
+                           QStringLiteral("30"), QStringLiteral("cartellone"), QStringLiteral("leggo anch'io"),
+                           // options by their text, ticked boxes by their caption, the software
+                           QStringLiteral("inglese"), QStringLiteral("scheda audio"), QStringLiteral("edizioni"),
+                           QStringLiteral("l. 90.000"), QStringLiteral("roma, bologna"),
+                           // the narrative, typographic apostrophes, parts of words, many units
+                           QStringLiteral("negozio"), QStringLiteral("l’albero"), QStringLiteral("l'albero"),
+                           QStringLiteral("palest"), QStringLiteral("o"), QStringLiteral("ogni"),
+                           QStringLiteral("PERCHE citta"), QStringLiteral("niccolo pioggia"),
+                           // nothing found
+                           QStringLiteral("monete albero"), QStringLiteral("zebra"), QStringLiteral("\u00A7"),
+                           QStringLiteral("monete \u4E2D")});
     }
 
     // Units enough, and words sharing beginnings and endings enough, for the
     // web search's index to be a tree of many pieces, inner ones and leaves.
     void theWebCatalogueFindsWhatThisWindowFindsInALargeCatalogue()
     {
-        const char *words[] = {"casa", "casetta", "cassetta", "cassa", "caso", "lettura", "letture", "lettera",
-                               "scrittura", "misura", "numero", "numeri", "citt\xE0", "perch\xE9", "l'albero",
-                               "l\x92" "aula", "ABILIT\xC0", "na\xEF" "f", "\x80" "uro", "foglie"};
+        // (Octal escapes, which end after three digits, before letters.)
+        const char *words[] = {"casa",     "casetta",   "cassetta",   "cassa",   "caso",    "lettura",  "letture",
+                               "lettera",  "scrittura", "misura",     "numero",  "numeri",  "citt\xE0", "perch\xE9",
+                               "l'albero", "l\222aula", "ABILIT\xC0", "na\357f", "\200uro", "foglie"};
         std::string catalogue;
         for (int k = 0; k < 3000; ++k) {
             const auto word = [&](int salt) { return std::string(words[(k * 7 + salt * 13 + k / 20) % 20]); };
-            std::vector<std::string> fields = sampleFields(word(0) + " " + word(1) + " " + std::to_string(k * 7919 % 100000));
-            fields[7] = word(2) + "-" + word(3);                  // area
-            fields[19] = std::to_string(k % 1000);                // giorni totali, a masked box
+            std::vector<std::string> fields =
+                sampleFields(word(0) + " " + word(1) + " " + std::to_string(k * 7919 % 100000));
+            fields[7] = word(2) + "-" + word(3);   // area
+            fields[19] = std::to_string(k % 1000); // giorni totali, a masked box
             catalogue += recordBytes(fields, {word(4) + " " + std::to_string(k), word(5)});
         }
-        compareWithTheWeb(catalogue,
-                          {QStringLiteral("cas"), QStringLiteral("casset"), QStringLiteral("tura"), QStringLiteral("lett"),
-                           QStringLiteral("lettura numeri"), QStringLiteral("citta"), QStringLiteral("città 1"),
-                           QStringLiteral("perche l’albero"), QStringLiteral("l'aula"), QStringLiteral("naif"),
-                           QStringLiteral("€uro"), QStringLiteral("abilita-"), QStringLiteral("-misura"),
-                           QStringLiteral("123"), QStringLiteral("9"), QStringLiteral("99"), QStringLiteral("2999"),
-                           QStringLiteral("5 foglie"), QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("zzz")});
+        compareWithTheWeb(catalogue, {QStringLiteral("cas"),
+                                      QStringLiteral("casset"),
+                                      QStringLiteral("tura"),
+                                      QStringLiteral("lett"),
+                                      QStringLiteral("lettura numeri"),
+                                      QStringLiteral("citta"),
+                                      QStringLiteral("città 1"),
+                                      QStringLiteral("perche l’albero"),
+                                      QStringLiteral("l'aula"),
+                                      QStringLiteral("naif"),
+                                      QStringLiteral("€uro"),
+                                      QStringLiteral("abilita-"),
+                                      QStringLiteral("-misura"),
+                                      QStringLiteral("123"),
+                                      QStringLiteral("9"),
+                                      QStringLiteral("99"),
+                                      QStringLiteral("2999"),
+                                      QStringLiteral("5 foglie"),
+                                      QStringLiteral("a"),
+                                      QStringLiteral("x"),
+                                      QStringLiteral("zzz")});
     }
 
     void typingOnNarrowsAndDeletingWidens()

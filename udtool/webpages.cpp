@@ -197,7 +197,8 @@ std::string pagePath(int k)
 // The rows of the index that come with its file.
 constexpr int kFirstPage = 200;
 
-WebIndex::WebIndex(WebFolderWriter &out) : m_out(out), m_files(out) {}
+WebIndex::WebIndex(WebFolderWriter &out) : m_out(out), m_files(out)
+{}
 
 void WebIndex::add(const std::string &path, const unitfile::Unit &unit, const unitfile::UnitOutline &outline)
 {
@@ -269,8 +270,8 @@ std::string WebIndex::page() const
     for (const unitfile::IndexColumn &column : columns)
         body += std::string("<th role=\"columnheader\" scope=\"col\">") + column.caption + "</th>";
     // Where a search found a unit's words, shown only while one is made.
-    body += std::string("<th role=\"columnheader\" scope=\"col\" class=\"trovato\">") + unitfile::kFoundInCaption +
-            "</th>";
+    body +=
+        std::string("<th role=\"columnheader\" scope=\"col\" class=\"trovato\">") + unitfile::kFoundInCaption + "</th>";
     body += "</tr></thead>\n<tbody role=\"rowgroup\">\n" + m_rows +
             "</tbody>\n</table>\n"
             "<button type=\"button\" id=\"altre\" hidden>Mostra altre unità</button>\n</main>\n"

@@ -43,7 +43,8 @@ constexpr int kPlaces = unitfile::kFieldCount + 1;
 // ASCII without the quote and the backslash, which a JavaScript string
 // would need escaped. A digit below kLast ends a number; the others carry
 // the next base-(91 - kLast) digit of its low end first.
-constexpr char kAlphabet[] = "#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+constexpr char kAlphabet[] =
+    "#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 constexpr unsigned kDigits = sizeof kAlphabet - 1;
 constexpr unsigned kLast = 64;
 constexpr unsigned kCarry = kDigits - kLast;
@@ -75,8 +76,8 @@ class PostingWriter {
 public:
     void add(int unit, int place)
     {
-        appendNumber(m_out, static_cast<std::uint64_t>(unit - m_previous - 1) * kPlaces +
-                                static_cast<std::uint64_t>(place));
+        appendNumber(m_out,
+                     static_cast<std::uint64_t>(unit - m_previous - 1) * kPlaces + static_cast<std::uint64_t>(place));
         m_previous = unit;
     }
     std::string take() { return std::move(m_out); }
@@ -86,7 +87,8 @@ private:
     int m_previous = -1;
 };
 
-template <typename Visit> void readPostings(const std::string &in, Visit visit)
+template <typename Visit>
+void readPostings(const std::string &in, Visit visit)
 {
     const auto &values = digitValues();
     int unit = -1;
@@ -302,9 +304,7 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
         for (std::size_t i = 0; i < m_words[w].size(); ++i)
             refs.push_back({w, static_cast<std::uint16_t>(i)});
     }
-    const auto text = [this](const Ref &r) {
-        return std::string_view(m_words[r.word]).substr(r.from, kIndexedLength);
-    };
+    const auto text = [this](const Ref &r) { return std::string_view(m_words[r.word]).substr(r.from, kIndexedLength); };
     std::sort(refs.begin(), refs.end(), [&](const Ref &a, const Ref &b) { return before(text(a), text(b)); });
 
     std::vector<Suffix> out;
@@ -481,10 +481,11 @@ std::string WebSearchIndex::write(SearchFiles &out)
         appendQuotedUtf8(places, unitfile::placeCaption(p == kPlaces ? 0 : p));
     }
     places += "]";
-    return "unita: " + std::to_string(m_units) + ", righe: " + std::to_string(kRowsPerFile) +
-           ", luoghi: " + places + ", trovato: \"" + unitfile::kFoundInCaption + "\", cifre: \"" + kAlphabet +
-           "\", ultime: " + std::to_string(kLast) + ", piega: " + foldTable() + ", parola: " + std::to_string(kIndexedLength) +
-           ", lunghissime: " + std::to_string(always) + ", lunghe: " + std::to_string(longTyped);
+    return "unita: " + std::to_string(m_units) + ", righe: " + std::to_string(kRowsPerFile) + ", luoghi: " + places +
+           ", trovato: \"" + unitfile::kFoundInCaption + "\", cifre: \"" + kAlphabet +
+           "\", ultime: " + std::to_string(kLast) + ", piega: " + foldTable() +
+           ", parola: " + std::to_string(kIndexedLength) + ", lunghissime: " + std::to_string(always) +
+           ", lunghe: " + std::to_string(longTyped);
 }
 
 } // namespace udtool

@@ -72,8 +72,7 @@ private:
 
     void addWord(std::string_view word, int place);
     std::vector<Suffix> suffixes();
-    int writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi,
-                  std::size_t depth);
+    int writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi, std::size_t depth);
     std::string unionOf(const std::vector<Suffix> &all, std::size_t lo, std::size_t hi);
     std::pair<int, int> writeLongWords(SearchFiles &out) const;
 

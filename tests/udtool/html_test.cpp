@@ -108,7 +108,8 @@ TEST(Html, MarkupInAUnitIsShownAsText)
         EXPECT_EQ(page.find(markup), std::string::npos) << markup;
     }
     const std::string script = readFile("web/ricerca/r000/r0.js");
-    EXPECT_EQ(script.rfind("catalogoParte(\"r0\",\"<b>x</b> & co\\nLettura <e> \\\"scrittura\\\" & 'calcolo'\\n", 0), 0u)
+    EXPECT_EQ(script.rfind("catalogoParte(\"r0\",\"<b>x</b> & co\\nLettura <e> \\\"scrittura\\\" & 'calcolo'\\n", 0),
+              0u)
         << script;
 }
 
@@ -190,8 +191,7 @@ TEST(Html, ARunReplacesItsOwnCatalogueWhole)
     for (const auto &[name, bytes] : filesUnder("web"))
         names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{".udtool-html", "index.html", "ricerca.js", "ricerca/p000/p0.js",
-                                            "ricerca/r000/r0.js",
-                                            "unita/000/unita-0.html", "unita/000/unita-1.html",
+                                            "ricerca/r000/r0.js", "unita/000/unita-0.html", "unita/000/unita-1.html",
                                             "unita/000/unita-2.html"}));
     EXPECT_EQ(entriesOf("."), (std::vector<std::string>{"invio.dat", "udtool.err", "web"}));
     EXPECT_NE(readFile("web/index.html").find("3 unità"), std::string::npos);

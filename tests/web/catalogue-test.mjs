@@ -11,6 +11,7 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
+import { check, finish } from './checks.mjs';
 import { launchChromium } from './chromium.mjs';
 
 const require = createRequire(import.meta.url);
@@ -57,13 +58,6 @@ const searches = [
     ['only spaces show everything', sample, '   ', SAMPLE],
 ];
 
-let failures = 0;
-let checks = 0;
-function check(name, ok, detail = '') {
-    checks++;
-    console.log(`${ok ? 'ok' : 'not ok'} - ${name}${ok || !detail ? '' : `: ${detail}`}`);
-    if (!ok) failures++;
-}
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 const { browser, close } = await launchChromium(chromium, 'orbelo-web-');
@@ -264,5 +258,4 @@ try {
 } finally {
     await close();
 }
-console.log(`${checks - failures} passed, ${failures} failed`);
-process.exit(failures ? 1 : 0);
+finish();

@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { check, finish } from './checks.mjs';
 import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './serve.mjs';
 
@@ -24,13 +25,6 @@ const expected = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
 
 const server = await serveFolder(root);
 
-let failures = 0;
-let checks = 0;
-function check(name, ok, detail = '') {
-    checks++;
-    console.log(`${ok ? 'ok' : 'not ok'} - ${name}${ok || !detail ? '' : `: ${detail}`}`);
-    if (!ok) failures++;
-}
 
 const { browser, close } = await launchChromium(chromium, 'orbelo-same-search-');
 try {
@@ -60,5 +54,4 @@ try {
     await close();
     await server.close();
 }
-console.log(`${checks - failures} passed, ${failures} failed`);
-process.exit(failures ? 1 : 0);
+finish();
