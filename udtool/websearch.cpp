@@ -191,22 +191,25 @@ long long numberIn(std::string_view digits)
 // The folding of a typed character, for every character the code page has:
 // the same function as the program's, written out as two strings of equal
 // length, each character of the first folding to that of the second.
-std::string foldTable()
+const std::string &foldTable()
 {
-    std::string from, to;
-    char buffer[8];
-    for (unsigned c = 1; c < 0x10000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        const int byte = searchfold::foldedQueryByte(static_cast<char16_t>(c));
-        if (byte < 0)
-            continue;
-        std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-        from += buffer;
-        std::snprintf(buffer, sizeof buffer, "\\u%04x", cp1252::toUnicode(static_cast<unsigned char>(byte)));
-        to += buffer;
-    }
-    return "[\"" + from + "\", \"" + to + "\"]";
+    static const std::string table = [] {
+        std::string from, to;
+        char buffer[8];
+        for (unsigned c = 1; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const int byte = searchfold::foldedQueryByte(static_cast<char16_t>(c));
+            if (byte < 0)
+                continue;
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            from += buffer;
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", cp1252::toUnicode(static_cast<unsigned char>(byte)));
+            to += buffer;
+        }
+        return "[\"" + from + "\", \"" + to + "\"]";
+    }();
+    return table;
 }
 
 } // namespace
