@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <stdexcept>
 
 namespace udtool {
 namespace {
@@ -258,6 +259,9 @@ void SearchFiles::write(char kind, int n, const std::string &text)
 
 void WebSearchIndex::add(const unitfile::Unit &unit)
 {
+    static_assert(kPlaces <= 64, "a place must fit its six bits");
+    if (m_units == (1 << 26))
+        throw std::length_error("il catalogo ha troppe unità per la ricerca del catalogo web");
     std::string &text = m_text;
     text.clear();
     unitfile::appendSearchable(unit, text);
@@ -290,10 +294,11 @@ void WebSearchIndex::addWord(std::string_view word, int place)
     }
     std::vector<Posting> &list = m_postings[it->second];
     // Units come in order, so a unit's word seen before is the last one.
-    if (!list.empty() && list.back().unit == m_units)
-        list.back().place = std::min(list.back().place, p);
+    const auto unit = static_cast<std::uint32_t>(m_units);
+    if (!list.empty() && list.back().unit == unit)
+        list.back().place = std::min<std::uint32_t>(list.back().place, p);
     else
-        list.push_back({m_units, p});
+        list.push_back({unit, p});
 }
 
 std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
@@ -326,8 +331,8 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
             m_scratch.assign(static_cast<std::size_t>(m_units), kPlaces);
             for (std::size_t k = i; k < j; ++k) {
                 for (const Posting &p : m_postings[refs[k].word]) {
-                    std::uint8_t &place = m_scratch[static_cast<std::size_t>(p.unit)];
-                    place = std::min(place, p.place);
+                    std::uint8_t &place = m_scratch[p.unit];
+                    place = std::min(place, static_cast<std::uint8_t>(p.place));
                 }
             }
             for (int u = 0; u < m_units; ++u) {
@@ -349,7 +354,7 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
                              joined.end());
             }
             for (const Posting &p : joined)
-                postings.add(p.unit, p.place);
+                postings.add(static_cast<int>(p.unit), static_cast<int>(p.place));
         }
         out.push_back({std::string(text(refs[i])), postings.take()});
         i = j;
@@ -473,6 +478,8 @@ std::pair<int, int> WebSearchIndex::writeLongWords(SearchFiles &out) const
 std::string WebSearchIndex::write(SearchFiles &out)
 {
     const std::vector<Suffix> all = suffixes();
+    // The words' own lists are in the suffixes' now.
+    std::vector<std::vector<Posting>>().swap(m_postings);
     m_pieces = 0;
     writeNode(out, all, 0, all.size(), 0);
     const auto [always, longTyped] = writeLongWords(out);

@@ -56,9 +56,10 @@ public:
     std::string write(SearchFiles &out);
 
 private:
+    // Ten million of these for a hundred thousand units: four bytes each.
     struct Posting {
-        std::int32_t unit;
-        std::uint8_t place; // the field's position - 1, or kFieldCount for the narrative
+        std::uint32_t unit : 26;
+        std::uint32_t place : 6; // the field's position - 1, or kFieldCount for the narrative
     };
     struct LongWord {
         std::int32_t unit;
