@@ -188,6 +188,18 @@ try {
     check('an emptied box takes the search out of the address', now.query === null && now.count === '9 unità su 9',
           JSON.stringify(now));
 
+    // ---- a catalogue that lost a file of its index ----
+    const broken = fs.mkdtempSync(path.join(path.dirname(path.resolve(sampleFolder)), 'rotto-'));
+    fs.cpSync(sampleFolder, broken, { recursive: true });
+    fs.rmSync(path.join(broken, 'ricerca', 'p000', 'p0.js'));
+    await page.goto(url(broken));
+    await type('quartiere');
+    now = await state();
+    check('a file of the index missing is said, and the list stays',
+          now.count === 'La ricerca non è riuscita: un file del catalogo web non si è potuto leggere.' &&
+          (await results()).length === 9, JSON.stringify(now));
+    fs.rmSync(broken, { recursive: true });
+
     await page.goto(sample('?q=dell%E2%80%99albero'));
     check('a shared link opens the search', same(await results(), [SAMPLE[3]]) && (await state()).box === 'dell’albero');
 

@@ -263,7 +263,7 @@
     table.classList.toggle('cercando', firsts !== null);
     count.textContent = failed ? 'La ricerca non è riuscita: un file del catalogo web non si è potuto leggere.' : describe();
     var asked = input.value.trim();
-    filter.textContent = asked ? 'Unità trovate cercando «' + asked + '»: ' + describe() + '.' : '';
+    filter.textContent = asked && !failed ? 'Unità trovate cercando «' + asked + '»: ' + describe() + '.' : '';
   }
   function busy(on) {
     if (on) table.setAttribute('aria-busy', 'true'); else table.removeAttribute('aria-busy');
