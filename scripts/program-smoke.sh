@@ -30,8 +30,13 @@ if xdotool search --onlyvisible --name "^Tessivo$" >/dev/null 2>&1; then
     echo "program-smoke: the program showed an error report" >&2
     status=1
 fi
-if [ "$status" -ne 0 ] && ! kill -0 "$pid" 2>/dev/null; then
-    echo "program-smoke: the program ended without showing its window" >&2
+if [ "$status" -ne 0 ]; then
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "program-smoke: the program runs, but no window named \"U.D. per aluni…\" is shown on $DISPLAY" >&2
+        xdotool search --name . getwindowname %@ 2>/dev/null | sed 's/^/program-smoke: a window: /' >&2 || true
+    else
+        echo "program-smoke: the program ended without showing its window" >&2
+    fi
 fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

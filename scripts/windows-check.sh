@@ -67,6 +67,10 @@ if [ "${1:-}" != "--no-tests" ]; then
     (cd "$dir" && ctest --output-on-failure --timeout 900 --parallel 2 --repeat until-pass:2) || status=$?
     if [ -n "$qt" ]; then
         # The program, started on a virtual display as a user would start it.
+        # The wine server of the tests runs a desktop without a display, on
+        # which the program's windows would open unseen: it is ended first.
+        wineserver -k 2>/dev/null || true
+        wineserver -w || true
         xvfb-run -a -s "-screen 0 1280x1024x24" \
             sh scripts/program-smoke.sh wine "$(pwd)/$qtdir/app/orbelo.exe" || status=$?
     fi
