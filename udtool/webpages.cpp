@@ -223,7 +223,7 @@ void WebIndex::add(const std::string &path, const unitfile::Unit &unit, const un
         writeRows();
 }
 
-// The rows file being filled, named by the number of its first unit.
+// The rows file being filled: file k holds units k * kRowsPerFile on.
 void WebIndex::writeRows()
 {
     if (m_fileRows.empty())

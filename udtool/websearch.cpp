@@ -163,15 +163,6 @@ bool endsWord(char c)
     return c == ' ' || c == '\n' || c == '\xA0';
 }
 
-// A letter and a number: "p12". (Built by appending, which GCC 12 does not
-// mistake for an overlapping copy as it does "p" + std::to_string(n).)
-std::string numberedName(char letter, long long n)
-{
-    std::string name(1, letter);
-    name += std::to_string(n);
-    return name;
-}
-
 std::string folderOf(char kind, int n)
 {
     char name[16];
@@ -179,7 +170,7 @@ std::string folderOf(char kind, int n)
     return name;
 }
 
-// The number after the letter of a name as numberedName writes it, or -1.
+// The number after the letter of a name as searchFileName writes it, or -1.
 long long numberIn(std::string_view digits)
 {
     if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string_view::npos ||
@@ -215,9 +206,13 @@ const std::string &foldTable()
 
 } // namespace
 
+// Built by appending, which GCC 12 does not mistake for an overlapping copy
+// as it does "p" + std::to_string(n).
 std::string searchFileName(char kind, int n)
 {
-    return numberedName(kind, n);
+    std::string name(1, kind);
+    name += std::to_string(n);
+    return name;
 }
 
 std::string searchFilePath(char kind, int n)
@@ -289,7 +284,7 @@ void WebSearchIndex::addWord(std::string_view word, int place)
     auto it = m_ids.find(word);
     if (it == m_ids.end()) {
         it = m_ids.emplace(std::string(word), static_cast<std::uint32_t>(m_words.size())).first;
-        m_words.push_back(it->first);
+        m_words.push_back(&it->first);
         m_postings.emplace_back();
     }
     std::vector<Posting> &list = m_postings[it->second];
@@ -309,10 +304,12 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
     };
     std::vector<Ref> refs;
     for (std::uint32_t w = 0; w < m_words.size(); ++w) {
-        for (std::size_t i = 0; i < m_words[w].size(); ++i)
+        for (std::size_t i = 0; i < m_words[w]->size(); ++i)
             refs.push_back({w, static_cast<std::uint16_t>(i)});
     }
-    const auto text = [this](const Ref &r) { return std::string_view(m_words[r.word]).substr(r.from, kIndexedLength); };
+    const auto text = [this](const Ref &r) {
+        return std::string_view(*m_words[r.word]).substr(r.from, kIndexedLength);
+    };
     std::sort(refs.begin(), refs.end(), [&](const Ref &a, const Ref &b) { return before(text(a), text(b)); });
 
     std::vector<Suffix> out;
@@ -326,7 +323,7 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
         std::size_t count = 0;
         for (std::size_t k = i; k < j; ++k)
             count += m_postings[refs[k].word].size();
-        PostingWriter postings;
+        std::string encoded;
         if (j - i > 1 && count > static_cast<std::size_t>(m_units) / 16) {
             m_scratch.assign(static_cast<std::size_t>(m_units), kPlaces);
             for (std::size_t k = i; k < j; ++k) {
@@ -335,10 +332,7 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
                     place = std::min(place, static_cast<std::uint8_t>(p.place));
                 }
             }
-            for (int u = 0; u < m_units; ++u) {
-                if (m_scratch[static_cast<std::size_t>(u)] < kPlaces)
-                    postings.add(u, m_scratch[static_cast<std::size_t>(u)]);
-            }
+            encoded = scratchPostings();
         } else {
             joined.clear();
             for (std::size_t k = i; k < j; ++k) {
@@ -353,10 +347,12 @@ std::vector<WebSearchIndex::Suffix> WebSearchIndex::suffixes()
                                          [](const Posting &a, const Posting &b) { return a.unit == b.unit; }),
                              joined.end());
             }
+            PostingWriter postings;
             for (const Posting &p : joined)
                 postings.add(static_cast<int>(p.unit), static_cast<int>(p.place));
+            encoded = postings.take();
         }
-        out.push_back({std::string(text(refs[i])), postings.take()});
+        out.push_back({std::string(text(refs[i])), std::move(encoded)});
         i = j;
     }
     return out;
@@ -371,6 +367,12 @@ std::string WebSearchIndex::unionOf(const std::vector<Suffix> &all, std::size_t 
             p = std::min(p, static_cast<std::uint8_t>(place));
         });
     }
+    return scratchPostings();
+}
+
+// The units m_scratch holds a place for, encoded.
+std::string WebSearchIndex::scratchPostings() const
+{
     PostingWriter postings;
     for (int u = 0; u < m_units; ++u) {
         if (m_scratch[static_cast<std::size_t>(u)] < kPlaces)
@@ -492,8 +494,7 @@ std::string WebSearchIndex::write(SearchFiles &out)
     }
     places += "]";
     return "unita: " + std::to_string(m_units) + ", righe: " + std::to_string(kRowsPerFile) + ", luoghi: " + places +
-           ", trovato: \"" + unitfile::kFoundInCaption + "\", cifre: \"" + kAlphabet +
-           "\", ultime: " + std::to_string(kLast) + ", piega: " + foldTable() +
+           ", cifre: \"" + kAlphabet + "\", ultime: " + std::to_string(kLast) + ", piega: " + foldTable() +
            ", parola: " + std::to_string(kIndexedLength) + ", lunghissime: " + std::to_string(always) +
            ", lunghe: " + std::to_string(longTyped);
 }

@@ -75,6 +75,7 @@ private:
     std::vector<Suffix> suffixes();
     int writeNode(SearchFiles &out, const std::vector<Suffix> &all, std::size_t lo, std::size_t hi, std::size_t depth);
     std::string unionOf(const std::vector<Suffix> &all, std::size_t lo, std::size_t hi);
+    std::string scratchPostings() const;
     std::pair<int, int> writeLongWords(SearchFiles &out) const;
 
     int m_units = 0;
@@ -84,8 +85,8 @@ private:
         std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
     };
     std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> m_ids;
-    std::string m_text; // the unit being added, as the search folds it
-    std::vector<std::string> m_words;
+    std::string m_text;                       // the unit being added, as the search folds it
+    std::vector<const std::string *> m_words; // by number, the keys of m_ids
     std::vector<std::vector<Posting>> m_postings;
     std::vector<LongWord> m_longWords;
     int m_pieces = 0;

@@ -85,8 +85,9 @@
       if (place < at[unit]) at[unit] = place;
     }
   }
-  function lines(piece) {
-    if (!piece.lines) piece.lines = piece[1].split('\n');
+  // A file's texts given as one string of lines, split once.
+  function lines(piece, at) {
+    if (!piece.lines) piece.lines = piece[at].split('\n');
     return piece.lines;
   }
   // The index is a tree of pieces from p0: a word is in a unit when it
@@ -97,7 +98,7 @@
     var at = new Uint8Array(total).fill(NONE);
     var name = 'p0', used = 0;
     for (;;) {
-      var piece = await part(name), rest = word.slice(used), texts = lines(piece);
+      var piece = await part(name), rest = word.slice(used), texts = lines(piece, 1);
       if (piece[0] === 0) {
         var lo = 0, hi = texts.length;
         while (lo < hi) {
@@ -161,10 +162,7 @@
 
   // ---- the rows ----
   function rowsOf(file) {
-    return part('r' + file).then(function (piece) {
-      if (!piece.lines) piece.lines = piece[0].split('\n');
-      return piece.lines;
-    });
+    return part('r' + file).then(function (piece) { return lines(piece, 0); });
   }
   function pathOf(u) {
     return 'unita/' + thousands(u) + '/unita-' + u + '.html';
