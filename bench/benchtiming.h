@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "iobuffer.h"
+
 // The median time of a few runs, in milliseconds.
 inline double millisecondsOf(const std::function<void()> &run, int repeats = 7)
 {
@@ -51,7 +53,8 @@ inline Timing timingOf(const std::function<void()> &run, int repeats = 7)
     return {clock[clock.size() / 2], processor[processor.size() / 2]};
 }
 
-// The yardstick: reading the file in 1 MiB chunks and counting its CRs with
+// The yardstick: reading the file in 1 MiB chunks (into a buffer placed as
+// the readers' are) and counting its CRs with
 // memchr. The count is returned (and should be used) so that the compiler
 // cannot drop the search.
 inline long long rawScan(const char *path)
@@ -60,7 +63,7 @@ inline long long rawScan(const char *path)
     if (!f)
         return -1;
     std::setvbuf(f, nullptr, _IONBF, 0);
-    std::vector<char> buffer(1 << 20);
+    unitfile::IoBuffer buffer(1 << 20);
     long long lines = 0;
     for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) {
         const char *p = buffer.data();

@@ -19,6 +19,7 @@
 #include "combobox.h"
 #include "errorreport.h"
 #include "fieldbinding.h"
+#include "iobuffer.h"
 #include "recordwriter.h"
 #include "mainwindow.h"
 #include "readmedialog.h"
@@ -86,7 +87,7 @@ long long plainRead(const char *path)
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
         return -1;
-    std::vector<char> buffer(1 << 20);
+    unitfile::IoBuffer buffer(1 << 20);
     long long total = 0;
     for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
         total += n;

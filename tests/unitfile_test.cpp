@@ -91,7 +91,7 @@ TEST(LineReader, LinesLongerThanTheReadChunk)
     ScratchDir dir;
     const std::string huge(2'500'000, 'x');
     // CR as the last byte of the first chunk, its LF opening the next one.
-    const std::string edge((1 << 20) - 1, 'y');
+    const std::string edge(unitfile::LineReader::kDefaultChunk - 1, 'y');
     writeFile("f.txt", huge + "\r\n" + "z\r\n");
     EXPECT_EQ(readAll("f.txt"), (Lines{huge, "z"}));
     writeFile("g.txt", edge + "\r\n" + "next\r\n");

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "inputfile.h"
+#include "iobuffer.h"
 
 namespace unitfile {
 
@@ -25,7 +25,7 @@ public:
 // The file is read in large chunks; a line may be of any length.
 class LineReader {
 public:
-    static constexpr std::size_t kDefaultChunk = 1 << 20;
+    static constexpr std::size_t kDefaultChunk = 1 << 17;
 
     // Opens the file (found as resolveFileName finds it); throws IoError.
     explicit LineReader(const std::string &fileName, std::size_t chunkSize = kDefaultChunk);
@@ -88,7 +88,7 @@ private:
 
     std::unique_ptr<ByteSource> m_source;
     long long m_sourceSize = 0;
-    std::vector<char> m_buffer;
+    IoBuffer m_buffer;
     std::size_t m_begin = 0; // first unread byte in m_buffer
     std::size_t m_end = 0;   // end of valid bytes in m_buffer
     bool m_sawEof = false;   // the physical end or a 0x1A was reached

@@ -24,7 +24,7 @@
 
 namespace unitfile {
 namespace {
-constexpr std::size_t kBuffer = 1 << 20;
+constexpr std::size_t kBuffer = 1 << 17;
 } // namespace
 
 OutputFile::OutputFile(const std::string &path, Mode mode)
@@ -118,7 +118,7 @@ void OutputFile::truncateAt(long long offset)
 void copyBytes(const std::string &path, long long count, OutputFile &out)
 {
     InputFile in(path);
-    std::vector<char> buffer(kBuffer);
+    IoBuffer buffer(kBuffer);
     while (count > 0) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<long long>(count, static_cast<long long>(buffer.size())));
@@ -147,7 +147,7 @@ struct Descriptor {
 // The bytes left from in to out, through a buffer of ours.
 void copyThroughBuffer(int in, int out)
 {
-    std::vector<char> buffer(kBuffer);
+    IoBuffer buffer(kBuffer);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)

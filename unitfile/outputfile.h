@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "iobuffer.h"
 
 namespace unitfile {
 
@@ -37,7 +38,7 @@ public:
 
 private:
     std::FILE *m_file = nullptr;
-    std::vector<char> m_buffer;
+    IoBuffer m_buffer;
 };
 
 // Writes the first count bytes of the file at path to out.

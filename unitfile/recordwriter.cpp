@@ -86,7 +86,7 @@ long long fileSize(const std::string &path)
 long long firstCtrlZBefore(const std::string &path, long long limit)
 {
     InputFile in(path);
-    std::vector<char> buffer(LineReader::kDefaultChunk);
+    IoBuffer buffer(LineReader::kDefaultChunk);
     for (long long offset = 0; offset < limit;) {
         const std::size_t want = static_cast<std::size_t>(std::min<long long>(limit - offset, buffer.size()));
         const std::size_t n = in.read(buffer.data(), want);
