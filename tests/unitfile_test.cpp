@@ -155,7 +155,9 @@ TEST(LineReader, EchoedLinesAreTheLinesReadEndedByCrLf)
     const std::string pieces[] = {"\r", "\r\n", "\n", "\xE7", " \xE7 ", "testo", "\xA7", "\r\r\n", "x"};
     for (int round = 0; round < 1500; ++round) {
         std::string bytes;
-        const int count = std::uniform_int_distribution<int>(0, 30)(random);
+        // Up to a few hundred bytes: runs of whole lines are checked for a
+        // lone CR in blocks of 64, and every place in and across them counts.
+        const int count = std::uniform_int_distribution<int>(0, 120)(random);
         for (int i = 0; i < count; ++i)
             bytes += pieces[std::uniform_int_distribution<int>(0, 8)(random)];
         if (round % 10 == 0)

@@ -19,6 +19,28 @@ const char *lastCr(const char *from, const char *to)
     }
     return nullptr;
 }
+
+// The first CR in [p, end) that is not followed by an LF there, or end.
+// Whole blocks are tested without a branch per byte, which the compiler
+// makes vector code of: a catalogue has millions of short lines, and a
+// search call per line would cost more than reading the file.
+const char *firstLoneCr(const char *p, const char *end)
+{
+    constexpr std::ptrdiff_t kBlock = 64;
+    while (end - p > kBlock) {
+        unsigned char lone = 0;
+        for (std::ptrdiff_t i = 0; i < kBlock; ++i)
+            lone |= static_cast<unsigned char>((p[i] == '\r') & (p[i + 1] != '\n'));
+        if (lone)
+            break;
+        p += kBlock;
+    }
+    for (; p < end; ++p) {
+        if (*p == '\r' && (p + 1 == end || p[1] != '\n'))
+            return p;
+    }
+    return end;
+}
 } // namespace
 
 LineReader::LineReader(const std::string &fileName, std::size_t chunkSize)
@@ -95,23 +117,14 @@ void LineReader::echoRange(std::size_t from, std::size_t to)
 {
     if (!m_echo)
         return;
-    const char *base = m_buffer.data();
-    std::size_t start = from;
-    for (std::size_t i = from; i < to;) {
-        const void *cr = std::memchr(base + i, '\r', to - i);
-        if (!cr)
-            break;
-        i = static_cast<std::size_t>(static_cast<const char *>(cr) - base) + 1;
-        if (i < to && base[i] == '\n') {
-            ++i;
-            continue;
-        }
-        m_echo->put(std::string_view(base + start, i - start));
+    const char *start = m_buffer.data() + from;
+    const char *const end = m_buffer.data() + to;
+    for (const char *cr; (cr = firstLoneCr(start, end)) != end; start = cr + 1) {
+        m_echo->put(std::string_view(start, static_cast<std::size_t>(cr + 1 - start)));
         m_echo->put("\n");
-        start = i;
     }
-    if (start < to)
-        m_echo->put(std::string_view(base + start, to - start));
+    if (start < end)
+        m_echo->put(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 std::string_view LineReader::readQuietly()
