@@ -1,17 +1,22 @@
 #include "unitprint.h"
 
+#include "errorreport.h"
 #include "fieldtable.h"
 #include "longtext.h"
 #include "unitoutline.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextDocument>
-
-#include <stdexcept>
 
 namespace unitprint {
 namespace {
@@ -130,28 +135,31 @@ QString unitHtml(const unitfile::Unit &unit)
            body + QStringLiteral("</body></html>");
 }
 
-void printUnit(const unitfile::Unit &unit, QPrinter &printer)
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw errorreport::Failure(message);
+}
+
+// Lays the unit out on the pages of device, of resolution dots per inch.
+// False when the painter does not start or does not end well.
+bool paintUnit(const unitfile::Unit &unit, QPagedPaintDevice &device, int resolution)
 {
     const QString title = titleOf(unit);
     QFont font(QStringLiteral("Liberation Sans"), 10);
     font.setStyleHint(QFont::SansSerif);
 
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        throw std::runtime_error(
-            (QStringLiteral("La stampa non è potuta cominciare") +
-             (printer.outputFileName().isEmpty()
-                  ? QString()
-                  : QStringLiteral(": il file %1 non si può scrivere").arg(printer.outputFileName())))
-                .toStdString());
-    }
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QFontMetricsF metrics(font, &printer);
+    if (!painter.begin(&device))
+        return false;
+    const QRectF page = device.pageLayout().paintRectPixels(resolution);
+    const QFontMetricsF metrics(font, &device);
     // Each page opens with the unit's title and its number, over a rule.
     const qreal headHeight = metrics.lineSpacing() * 2.2;
 
     QTextDocument document;
-    document.documentLayout()->setPaintDevice(&printer);
+    document.documentLayout()->setPaintDevice(&device);
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
     document.setHtml(unitHtml(unit));
@@ -161,7 +169,7 @@ void printUnit(const unitfile::Unit &unit, QPrinter &printer)
 
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
-            printer.newPage();
+            device.newPage();
         painter.setFont(font);
         painter.setPen(Qt::black);
         const QString number = QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages);
@@ -182,11 +190,98 @@ void printUnit(const unitfile::Unit &unit, QPrinter &printer)
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }
-    painter.end();
+    return painter.end();
+}
+
+// A name for the unit's PDF file: the title's letters, digits and spaces.
+QString pdfFileName(const unitfile::Unit &unit)
+{
+    QString name;
+    for (const QChar c : titleOf(unit)) {
+        if (name.size() >= 60)
+            break;
+        name += c.isLetterOrNumber() || c == QLatin1Char('-') ? c : QLatin1Char(' ');
+    }
+    name = name.simplified();
+    return (name.isEmpty() ? QStringLiteral("unita") : name) + QStringLiteral(".pdf");
+}
+
+// Where no printer is installed the system's dialog has nothing to offer
+// (on Windows it does not even open): the user names a PDF file instead.
+QString askPdfFile(const unitfile::Unit &unit, QWidget *parent)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, QStringLiteral("Stampa - nessuna stampante installata: salvare l'unità in un file PDF"),
+                       folder);
+    // Qt's own dialog, as the folder chooser at start: Italian labels and a
+    // screen reader's names on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Documenti PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Salva in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("&Nome del file:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Salva"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    dialog.setAccessibleDescription(QStringLiteral(
+        "Non è installata nessuna stampante: l'unità viene salvata in un file PDF, che si potrà stampare altrove"));
+    dialog.selectFile(pdfFileName(unit));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void printUnit(const unitfile::Unit &unit, QPrinter &printer)
+{
+    if (paintUnit(unit, printer, printer.resolution()))
+        return;
+    fail(QStringLiteral("La stampa non è riuscita") +
+         (printer.outputFileName().isEmpty() ? QString()
+                                             : QStringLiteral(": il file %1 non si può scrivere")
+                                                   .arg(QDir::toNativeSeparators(printer.outputFileName()))));
+}
+
+void printToPdf(const unitfile::Unit &unit, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    // Written beside the file and renamed over it once whole: a file of that
+    // name stays as it was when anything fails.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Il file %1 non si può scrivere: %2. Nulla è stato salvato.")
+                 .arg(shown, file.errorString()));
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(titleOf(unit));
+        writer.setCreator(QStringLiteral("Orbelo"));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                         QPageLayout::Millimeter));
+        painted = paintUnit(unit, writer, writer.resolution());
+    }
+    if (!painted || !file.commit()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        fail(QStringLiteral("Il file %1 non si è potuto scrivere per intero%2. Nulla è stato salvato.")
+                 .arg(shown, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
 }
 
 bool printWithDialog(const unitfile::Unit &unit, QWidget *parent)
 {
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const QString path = askPdfFile(unit, parent);
+        if (path.isEmpty())
+            return false;
+        printToPdf(unit, path);
+        return true;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(titleOf(unit));
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);

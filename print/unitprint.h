@@ -18,12 +18,17 @@ namespace unitprint {
 // The page's text, as HTML for a text document.
 QString unitHtml(const unitfile::Unit &unit);
 
-// Prints on printer. Throws std::runtime_error (in Italian) when the
-// printer cannot be started, a file to print into included.
+// Prints on printer. Throws errorreport::Failure when the
+// printer cannot be started or fails, a file to print into included.
 void printUnit(const unitfile::Unit &unit, QPrinter &printer);
 
+// Writes the unit into a PDF file (A4) at path, replacing a file there only
+// once the new one is whole. Throws errorreport::Failure.
+void printToPdf(const unitfile::Unit &unit, const QString &path);
+
 // Asks where and how to print through the system's print dialog, then
-// prints. False when the dialog was cancelled.
+// prints; where no printer is installed, asks for a PDF file to write the
+// unit into instead. False when the dialog was cancelled.
 bool printWithDialog(const unitfile::Unit &unit, QWidget *parent);
 
 } // namespace unitprint

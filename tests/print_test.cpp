@@ -1,18 +1,27 @@
-// Printing: Ctrl+P prints the unit on screen through the print dialog; the
-// page, printed here into a PDF file, holds every field of the unit in the
-// order of the web catalogue's unit page, and a long narrative runs onto
-// further pages, each headed by the unit's title.
+// Printing: Ctrl+P prints the unit on screen through the print dialog, or
+// where no printer is installed into a PDF file the user names; the page,
+// printed here into a PDF file, holds every field of the unit in the order
+// of the web catalogue's unit page, and a long narrative runs onto further
+// pages, each headed by the unit's title.
 #include "combobox.h"
 #include "guitest.h"
 #include "programwindows.h"
 #include "scratchdir.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTest>
 
 #include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include "outputfile.h"
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -43,11 +52,29 @@ QString missingInOrder(const QString &text, const QStringList &expected)
     return {};
 }
 
-// Presses Ctrl+P in the main window and prints into path from the print
-// dialog, as a user choosing to print to a PDF file does.
+// Names path in the file dialog that stands in for the print dialog where
+// no printer is installed, and accepts it.
+void savePdfAs(QWidget *dialog, const QString &path)
+{
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    QVERIFY(files);
+    // Typed into the name box whole, as a user may.
+    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QMetaObject::invokeMethod(files, "accept"); // as the Save button does
+}
+
+// Presses Ctrl+P in the main window and prints into path, as a user choosing
+// a PDF file does: in the print dialog, or in the file dialog where no
+// printer is installed.
 void printInto(const QString &path)
 {
     whenModalShown([path](QWidget *dialog) {
+        if (qobject_cast<QFileDialog *>(dialog)) {
+            savePdfAs(dialog, path);
+            return;
+        }
         auto *print = qobject_cast<QPrintDialog *>(dialog);
         QVERIFY(print);
         print->printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -252,7 +279,7 @@ private slots:
         pickWithMouse(0);
         bool asked = false;
         whenModalShown([&asked](QWidget *dialog) {
-            asked = qobject_cast<QPrintDialog *>(dialog) != nullptr;
+            asked = qobject_cast<QPrintDialog *>(dialog) || qobject_cast<QFileDialog *>(dialog);
             dialog->close();
         });
         QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
@@ -262,6 +289,71 @@ private slots:
             QVERIFY2(entry.path().extension() != ".pdf", entry.path().c_str());
         QVERIFY(log.entries.isEmpty());
     }
+
+    void withNoPrinterTheUnitIsSavedAsAPdfFile()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed here");
+        startOn(recordBytes(sampleFields("Un'altra unit\xE0: il mercato/2"), {"Abbiamo allestito un banco."}));
+        ReportLog log;
+        pickWithMouse(0);
+        const QString pdf = QString::fromStdString((dir->path() / "scelta.pdf").string());
+        QString title;
+        QString suggested;
+        whenModalShown([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            if (auto *files = qobject_cast<QFileDialog *>(dialog))
+                suggested = QFileInfo(files->selectedFiles().value(0)).fileName();
+            savePdfAs(dialog, pdf);
+        });
+        QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(pdf));
+        QCOMPARE(title, QStringLiteral("Stampa - nessuna stampante installata: salvare l'unità in un file PDF"));
+        QCOMPARE(suggested, QStringLiteral("Un altra unità il mercato 2.pdf"));
+        QVERIFY(missingInOrder(pdfText(pdf), {"Un'altra unità: il mercato/2", "Pagina 1 di 1", "Dati scuola",
+                                              "Abbiamo allestito un banco."})
+                    .isEmpty());
+        QVERIFY(log.entries.isEmpty());
+    }
+
+#ifdef Q_OS_UNIX
+    // A PDF file written only in part (the disk full, here a limit on the
+    // size of files) is reported, and the file of that name stays as it was.
+    void aPdfNotWrittenWholeLeavesTheFileThatWasThere()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed here");
+        startOn(recordBytes(sampleFields("Uno"), {"n"}));
+        ReportLog log;
+        pickWithMouse(0);
+        const QString pdf = QString::fromStdString((dir->path() / "vecchio.pdf").string());
+        writeFile("vecchio.pdf", "il file di prima");
+        unitfile::ignoreFileSizeSignal();
+        rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        rlimit small = before;
+        small.rlim_cur = 2000; // far less than the page with its fonts
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        whenModalShown([&pdf](QWidget *dialog) {
+            if (auto *files = qobject_cast<QFileDialog *>(dialog))
+                files->setOption(QFileDialog::DontConfirmOverwrite); // asked by a box of its own
+            savePdfAs(dialog, pdf);
+        });
+        QTest::keyClick(mainWindow(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(log.errors().size(), 1);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &before) == 0);
+        QVERIFY2(
+            log.errors().constFirst().startsWith(
+                QStringLiteral("Il file %1 non si è potuto scrivere per intero").arg(QDir::toNativeSeparators(pdf))),
+            qPrintable(log.errors().constFirst()));
+        QVERIFY(log.errors().constFirst().endsWith(QStringLiteral("Nulla è stato salvato.")));
+        QCOMPARE(readFile("vecchio.pdf"), std::string("il file di prima"));
+        for (const auto &entry : std::filesystem::directory_iterator("."))
+            QVERIFY2(entry.path().filename() == "vecchio.pdf" || entry.path().filename() == "invio.dat" ||
+                         entry.path().extension() == ".dat" || entry.path().extension() == ".txt",
+                     entry.path().c_str());
+    }
+#endif
 
     void withNoUnitShownThereIsNothingToPrint()
     {

@@ -75,6 +75,10 @@ QString reportText(const QString &message)
 
 void report(const std::exception &failure)
 {
+    if (const auto *told = dynamic_cast<const Failure *>(&failure)) {
+        show(Kind::Error, reportText(told->text()));
+        return;
+    }
     // Messages of the catalogue's routines are Windows-1252 bytes (a
     // conversion error quotes the line it could not read).
     const auto *own = dynamic_cast<const unitfile::Error *>(&failure);

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include <exception>
 #include <functional>
+#include <stdexcept>
 
 // The application's one report of failures, and of the notices the program
 // gives in Italian. Every event handler runs through guard(): a failure
@@ -11,6 +11,17 @@
 namespace errorreport {
 
 enum class Kind { Error, Notice };
+
+// A failure told in the user's words, any character included (the messages
+// of other exceptions are read as Windows-1252 bytes).
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 // The text shown for a failure's message: a full stop is added when the
 // message's last character sorts after ".".
