@@ -98,6 +98,36 @@ TEST(LineReader, LinesLongerThanTheReadChunk)
     EXPECT_EQ(readAll("g.txt"), (Lines{edge, "next"}));
     writeFile("h.txt", edge + "\r" + "\x1A" + "hidden");
     EXPECT_EQ(readAll("h.txt"), (Lines{edge}));
+    // A long line is measured ahead before it is gathered: ended by a
+    // Ctrl-Z, by the end of the file, or with the file growing meanwhile.
+    writeFile("i.txt", huge + "\x1A" + "hidden\r\n");
+    EXPECT_EQ(readAll("i.txt"), (Lines{huge}));
+    writeFile("j.txt", "a\r\n" + huge);
+    EXPECT_EQ(readAll("j.txt"), (Lines{"a", huge}));
+}
+
+// A line longer than a chunk is handed over whole, and the lines after it
+// read as before.
+TEST(LineReader, LongLinesAreMovedIntoTheStringGiven)
+{
+    ScratchDir dir;
+    const std::string huge(3'000'000, 'x');
+    writeFile("f.txt", "breve\r\n" + huge + "\r\n" + "dopo\r\n" + huge + "y\r\nfine");
+    unitfile::LineReader reader("f.txt");
+    std::string line = "prima";
+    reader.readLineInto(line);
+    EXPECT_EQ(line, "breve");
+    reader.readLineInto(line);
+    EXPECT_EQ(line, huge);
+    EXPECT_EQ(line.capacity(), huge.size()) << "measured ahead, not grown";
+    std::string next;
+    reader.readLineInto(next);
+    EXPECT_EQ(next, "dopo");
+    reader.readLineInto(next);
+    EXPECT_EQ(next, huge + "y");
+    EXPECT_EQ(line, huge) << "the first long line is left alone";
+    EXPECT_EQ(reader.readLine(), "fine");
+    EXPECT_TRUE(reader.atEnd());
 }
 
 // Passing over text lines by looking for the marker byte must find exactly

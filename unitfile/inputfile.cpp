@@ -60,6 +60,41 @@ std::size_t InputFile::read(char *into, std::size_t max)
     return n;
 }
 
+std::size_t InputFile::peek(long long skip, char *into, std::size_t max)
+{
+    errno = 0;
+    // The stream keeps no buffer (see above): its place is the file's own.
+#ifdef _WIN32
+    const long long here = _ftelli64(m_file);
+    if (here < 0)
+        throwFromErrno();
+    seekFile(m_file, here + skip);
+    const std::size_t n = std::fread(into, 1, max, m_file);
+    const bool failed = n < max && std::ferror(m_file);
+    std::clearerr(m_file);
+    seekFile(m_file, here);
+    if (failed)
+        throw IoError(codeFromErrno(EIO));
+    return n;
+#else
+    const int fd = fileno(m_file);
+    const off_t here = ::lseek(fd, 0, SEEK_CUR);
+    if (here < 0)
+        throwFromErrno();
+    for (std::size_t done = 0;;) {
+        const ssize_t n =
+            ::pread(fd, into + done, max - done, here + static_cast<off_t>(skip + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwFromErrno();
+        done += static_cast<std::size_t>(n);
+        if (n == 0 || done == max)
+            return done;
+    }
+#endif
+}
+
 void seekFile(std::FILE *file, long long offset)
 {
     errno = 0;
@@ -84,6 +119,16 @@ std::size_t MemorySource::read(char *into, std::size_t max)
         return 0;
     std::memcpy(into, m_bytes.data() + m_at, n);
     m_at += n;
+    return n;
+}
+
+std::size_t MemorySource::peek(long long skip, char *into, std::size_t max)
+{
+    const std::size_t from = m_at + static_cast<std::size_t>(skip);
+    if (skip < 0 || from >= m_bytes.size())
+        return 0;
+    const std::size_t n = std::min(max, m_bytes.size() - from);
+    std::memcpy(into, m_bytes.data() + from, n);
     return n;
 }
 

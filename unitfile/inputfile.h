@@ -13,6 +13,8 @@ public:
     virtual ~ByteSource() = default;
     // Fills into with up to max bytes; fewer only at the end. Throws IoError.
     virtual std::size_t read(char *into, std::size_t max) = 0;
+    // The same from skip bytes past where read() goes on, which stays there.
+    virtual std::size_t peek(long long skip, char *into, std::size_t max) = 0;
     // The number of bytes the source holds in all.
     virtual long long size() const = 0;
 };
@@ -28,6 +30,7 @@ public:
     InputFile &operator=(const InputFile &) = delete;
 
     std::size_t read(char *into, std::size_t max) override;
+    std::size_t peek(long long skip, char *into, std::size_t max) override;
     long long size() const override { return m_size; }
     void seekTo(long long offset);
 
@@ -40,6 +43,7 @@ class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
     std::size_t read(char *into, std::size_t max) override;
+    std::size_t peek(long long skip, char *into, std::size_t max) override;
     long long size() const override { return static_cast<long long>(m_bytes.size()); }
 
 private:

@@ -127,6 +127,34 @@ void LineReader::echoRange(std::size_t from, std::size_t to)
         m_echo->put(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
+std::size_t LineReader::restOfLine()
+{
+    IoBuffer ahead(m_buffer.size());
+    long long skip = 0;
+    for (;;) {
+        const std::size_t n = m_source->peek(skip, ahead.data(), ahead.size());
+        // The line ends at a CR, or with the readable content.
+        std::size_t end = n;
+        for (const char stop : {'\r', kCtrlZ}) {
+            if (const void *at = std::memchr(ahead.data(), stop, end))
+                end = static_cast<std::size_t>(static_cast<const char *>(at) - ahead.data());
+        }
+        skip += static_cast<long long>(end);
+        if (end < n || n < ahead.size())
+            return static_cast<std::size_t>(skip);
+    }
+}
+
+void LineReader::readLineInto(std::string &line)
+{
+    const std::string_view read = readLine();
+    if (!m_long.empty() && read.data() == m_long.data()) {
+        line.swap(m_long);
+        return;
+    }
+    line.assign(read);
+}
+
 std::string_view LineReader::readQuietly()
 {
     if (atEnd())
@@ -154,6 +182,17 @@ std::string_view LineReader::readQuietly()
             return m_long;
         }
         // The line goes on in the next chunk (or ends with the content).
+        const std::size_t measuredFrom = kMeasuredAfterChunks * m_buffer.size();
+        if (m_long.size() < measuredFrom && m_long.size() + avail >= measuredFrom && !m_sawEof) {
+            const std::size_t whole = m_long.size() + avail + restOfLine();
+            if (whole > m_long.capacity()) {
+                // A string grown by reserve() may still take twice its size.
+                std::string exact;
+                exact.reserve(whole);
+                exact.append(m_long);
+                m_long.swap(exact);
+            }
+        }
         m_long.append(start, avail);
         m_consumed += static_cast<long long>(avail);
         m_begin = m_end;

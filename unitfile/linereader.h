@@ -57,6 +57,10 @@ public:
         return readLineSlowly();
     }
 
+    // The same into line, where a line longer than a chunk is moved, not
+    // copied: a value of hundreds of megabytes is then held once.
+    void readLineInto(std::string &line);
+
     // Reads lines up to and including the next marker line, which
     // markerLine() then gives. Returns false, with every line read, when the
     // content ends first. Text lines are passed over by looking for the
@@ -79,7 +83,13 @@ public:
     void close();
 
 private:
+    // A line gathered past this many chunks is measured first, so that its
+    // string takes its size at once instead of up to twice that as it grows.
+    static constexpr std::size_t kMeasuredAfterChunks = 8;
+
     bool fill();
+    // The bytes of the line being gathered that the source still holds.
+    std::size_t restOfLine();
     void consumeTo(std::size_t next);
     std::string_view readQuietly();
     std::string_view readLineSlowly();

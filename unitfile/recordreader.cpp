@@ -20,16 +20,17 @@ void readBody(LineReader &reader, RecordRead &record)
     unit.fields.reserve(kFieldCount);
     try {
         for (int p = 1; p <= kFieldCount; ++p)
-            unit.fields.emplace_back(reader.readLine());
+            reader.readLineInto(unit.fields.emplace_back());
         for (;;) {
             if (reader.atEnd())
                 return;
-            const std::string_view line = reader.readLine();
+            std::string &line = unit.narrative.emplace_back();
+            reader.readLineInto(line);
             if (line.size() == 1 && line[0] == kTerminator) {
+                unit.narrative.pop_back();
                 unit.terminator.assign(1, kTerminator); // the line is that byte alone
                 break;
             }
-            unit.narrative.emplace_back(line);
         }
     } catch (const IoError &e) {
         record.error = e;
