@@ -4,6 +4,7 @@
 #include "fileidentity.h"
 #include "filenames.h"
 #include "unitformat.h"
+#include "windowstyle.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,6 +42,7 @@ QString chooseFolder(QString startAt)
         // Qt's own dialog, not the desktop's: it reads Italian labels, works
         // from the keyboard, and speaks to screen readers on every desktop.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFont(windowstyle::designFontAtDesktopSize());
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));

@@ -4,6 +4,7 @@
 #include "fieldtable.h"
 #include "longtext.h"
 #include "unitoutline.h"
+#include "windowstyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -218,6 +219,7 @@ QString askPdfFile(const unitfile::Unit &unit, QWidget *parent)
     // Qt's own dialog, as the folder chooser at start: Italian labels and a
     // screen reader's names on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFont(windowstyle::designFontAtDesktopSize());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Documenti PDF (*.pdf)"));
@@ -229,7 +231,7 @@ QString askPdfFile(const unitfile::Unit &unit, QWidget *parent)
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
     dialog.setAccessibleDescription(QStringLiteral(
         "Non è installata nessuna stampante: l'unità viene salvata in un file PDF, che si potrà stampare altrove"));
-    dialog.selectFile(pdfFileName(unit));
+    dialog.selectFile(QDir(folder).filePath(pdfFileName(unit)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -56,16 +56,7 @@ SearchWindow::SearchWindow(QWidget *owner, const unitfile::Catalogue &catalogue)
 {
     setObjectName(QStringLiteral("Cerca"));
     setWindowTitle(QStringLiteral("Cerca unità"));
-    // The program's own faces at the desktop's size: the system's default
-    // face may be missing (wine has none of Windows' own fonts), and the
-    // window would then show a stand-in serif, and nothing in its boxes.
-    QFont face = windowstyle::designFont();
-    const QFont desktop = QApplication::font();
-    if (desktop.pointSizeF() > 0)
-        face.setPointSizeF(desktop.pointSizeF());
-    else
-        face.setPixelSize(desktop.pixelSize());
-    setFont(face);
+    setFont(windowstyle::designFontAtDesktopSize());
     resize(560, 420);
 
     TextBoxAccessible::install();

@@ -1,5 +1,7 @@
 #include "windowstyle.h"
 
+#include <QApplication>
+
 namespace windowstyle {
 
 QFont designFont()
@@ -10,6 +12,17 @@ QFont designFont()
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
+}
+
+QFont designFontAtDesktopSize()
+{
+    QFont face = designFont();
+    const QFont desktop = QApplication::font();
+    if (desktop.pointSizeF() > 0)
+        face.setPointSizeF(desktop.pointSizeF());
+    else
+        face.setPixelSize(desktop.pixelSize());
+    return face;
 }
 
 QSize clientSize(QSize outer)
