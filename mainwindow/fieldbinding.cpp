@@ -120,9 +120,9 @@ void apply(int position, std::string_view line, MainWindow &main, SoftwareDialog
     switch (unitfile::field(position).encoding) {
     case unitfile::FieldEncoding::Text:
         if (auto *combo = qobject_cast<ComboBox *>(controlAt(position, main, software)))
-            combo->setText(fromAnsi(line));
+            combo->setAnsiText(line);
         else
-            controlOf<Edit>(position, main, software)->setValue(fromAnsi(line));
+            controlOf<Edit>(position, main, software)->setAnsiValue(line);
         break;
     case unitfile::FieldEncoding::Masked:
         controlOf<MaskEdit>(position, main, software)->setValue(fromAnsi(line));
@@ -141,8 +141,8 @@ std::string read(int position, const MainWindow &main, const SoftwareDialog &sof
     switch (unitfile::field(position).encoding) {
     case unitfile::FieldEncoding::Text:
         if (auto *combo = qobject_cast<ComboBox *>(controlAt(position, main, software)))
-            return toAnsi(combo->text());
-        return toAnsi(controlOf<Edit>(position, main, software)->value());
+            return combo->ansiText();
+        return controlOf<Edit>(position, main, software)->ansiValue();
     case unitfile::FieldEncoding::Masked:
         return toAnsi(controlOf<MaskEdit>(position, main, software)->value());
     case unitfile::FieldEncoding::Option:
@@ -186,10 +186,7 @@ void show(const unitfile::Unit &unit, MainWindow &main, SoftwareDialog &software
         apply(p, unit.field(p), main, software);
     if (fields < unitfile::kFieldCount)
         return;
-    QStringList lines;
-    for (const std::string &line : unitfile::shownNarrative(unit))
-        lines.append(fromAnsi(line));
-    main.narrativeBox()->setLines(lines);
+    main.narrativeBox()->setAnsiLines(unitfile::shownNarrative(unit));
 }
 
 unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software)
@@ -198,8 +195,7 @@ unitfile::Unit gather(const MainWindow &main, const SoftwareDialog &software)
     unit.fields.reserve(unitfile::kFieldCount);
     for (int p = 1; p <= unitfile::kFieldCount; ++p)
         unit.fields.push_back(read(p, main, software));
-    for (const QString &line : main.narrativeBox()->displayedLines())
-        unit.narrative.push_back(toAnsi(line));
+    unit.narrative = main.narrativeBox()->displayedAnsiLines();
     return unit;
 }
 

@@ -22,6 +22,13 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// The narrative as the program shows it, copied out of the unit.
+Lines shownLines(const unitfile::Unit &unit)
+{
+    const std::vector<std::string_view> shown = unitfile::shownNarrative(unit);
+    return Lines(shown.begin(), shown.end());
+}
+
 Lines readAll(const std::string &name, std::size_t chunk = unitfile::LineReader::kDefaultChunk)
 {
     unitfile::LineReader reader(name, chunk);
@@ -557,10 +564,10 @@ TEST(RecordReader, FindsRecordKByCountingMarkers)
     const auto zero = unitfile::readRecord("invio.dat", 0);
     EXPECT_EQ(zero.status, unitfile::RecordRead::Status::Found);
     EXPECT_EQ(zero.unit.fields, sampleFields("Zero"));
-    EXPECT_EQ(shownNarrative(zero.unit), Lines{"n0"});
+    EXPECT_EQ(shownLines(zero.unit), Lines{"n0"});
     const auto one = unitfile::readRecord("invio.dat", 1);
     EXPECT_EQ(one.unit.fields.at(0), "One");
-    EXPECT_EQ(shownNarrative(one.unit), (Lines{"n1", "", "n1b"}));
+    EXPECT_EQ(shownLines(one.unit), (Lines{"n1", "", "n1b"}));
     EXPECT_EQ(unitfile::readRecord("invio.dat", 2).status, unitfile::RecordRead::Status::NotFound);
     EXPECT_EQ(unitfile::readRecord("invio.dat", -7).status, unitfile::RecordRead::Status::NotFound);
 }
@@ -571,7 +578,7 @@ TEST(RecordReader, ANarrativeEndsOnlyAtTheBareTerminator)
     writeFile("invio.dat", recordBytes(sampleFields("A"), {"one", " \xA7 ", "two"}));
     const auto r = unitfile::readRecord("invio.dat", 0);
     EXPECT_EQ(r.status, unitfile::RecordRead::Status::Found);
-    EXPECT_EQ(shownNarrative(r.unit), (Lines{"one", "two"}));
+    EXPECT_EQ(shownLines(r.unit), (Lines{"one", "two"}));
     EXPECT_EQ(r.unit.narrative, (Lines{"one", " \xA7 ", "two"})) << "kept as stored";
 }
 
@@ -596,7 +603,7 @@ TEST(RecordReader, TheEndInsideARecordMakesItIncomplete)
     writeFile("invio.dat", bytes.substr(0, bytes.size() - 3));
     auto r = unitfile::readRecord("invio.dat", 0);
     EXPECT_EQ(r.status, unitfile::RecordRead::Status::Incomplete);
-    EXPECT_EQ(shownNarrative(r.unit), Lines{"a"});
+    EXPECT_EQ(shownLines(r.unit), Lines{"a"});
 
     writeFile("invio.dat", crlf({"\xE7", "Short", "x"}));
     r = unitfile::readRecord("invio.dat", 0);

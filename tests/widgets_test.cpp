@@ -1,6 +1,7 @@
 // The controls the windows are built of: the events they raise and the text
 // they keep.
 #include "accelerators.h"
+#include "ansitext.h"
 #include "captionorder.h"
 #include "checkbox.h"
 #include "combobox.h"
@@ -275,10 +276,16 @@ private slots:
         const QString value = longText(QStringLiteral("Valore"), 1000000);
         auto *edit = new Edit(newWindow(), "edit", {10, 10, 100, 21}, 0);
         auto *box = new ComboBox(window, "box", {10, 40, 200, 21}, 1);
+        // The same value given as catalogue bytes, which the boxes keep so.
+        auto *ansiEdit = new Edit(window, "ansiEdit", {10, 70, 100, 21}, 2);
+        auto *ansiBox = new ComboBox(window, "ansiBox", {10, 100, 200, 21}, 3);
         showAndActivate();
         edit->setValue(value);
         box->setText(value);
-        for (QLineEdit *line : {static_cast<QLineEdit *>(edit), box->lineEdit()}) {
+        ansiEdit->setAnsiValue(toAnsi(value));
+        ansiBox->setAnsiText(toAnsi(value));
+        for (QLineEdit *line : {static_cast<QLineEdit *>(edit), box->lineEdit(), static_cast<QLineEdit *>(ansiEdit),
+                                ansiBox->lineEdit()}) {
             line->setFocus();
             for (const QString &step : steps) {
                 if (step == "home")
@@ -296,6 +303,11 @@ private slots:
         const QString expected = before + (restFrom < 0 ? QString() : value.mid(restFrom));
         QCOMPARE(edit->value(), expected);
         QCOMPARE(box->text(), expected);
+        QCOMPARE(ansiEdit->value(), expected);
+        QCOMPARE(ansiBox->text(), expected);
+        for (const std::string &bytes :
+             {edit->ansiValue(), box->ansiText(), ansiEdit->ansiValue(), ansiBox->ansiText()})
+            QVERIFY(bytes == toAnsi(expected));
     }
 
     // The finder filters the entries for what the user types, and only then:
@@ -447,26 +459,34 @@ private slots:
 
     void memoShowsALongLineCutAndGivesItBackWhole_data()
     {
-        QTest::addColumn<bool>("appended");
-        QTest::newRow("lines set at once") << false;
-        QTest::newRow("lines appended") << true;
+        QTest::addColumn<QString>("given");
+        QTest::newRow("lines set at once") << "set";
+        QTest::newRow("lines appended") << "appended";
+        QTest::newRow("lines set as catalogue bytes") << "bytes";
     }
 
     void memoShowsALongLineCutAndGivesItBackWhole()
     {
-        QFETCH(bool, appended);
+        QFETCH(QString, given);
         const QStringList lines = {QStringLiteral("prima"), longText(QStringLiteral("riga\nlunga"), 3000000),
                                    QStringLiteral("ultima")};
+        std::vector<std::string> bytes;
+        for (const QString &line : lines)
+            bytes.push_back(toAnsi(line));
         auto *memo = new Memo(newWindow(), "memo", {7, 7, 300, 82}, 0, true);
-        if (appended) {
+        if (given == "appended") {
             for (const QString &line : lines)
                 memo->appendLine(line);
-        } else {
+        } else if (given == "set") {
             memo->setLines(lines);
+        } else {
+            memo->setAnsiLines(std::vector<std::string_view>(bytes.begin(), bytes.end()));
         }
         QCOMPARE(memo->displayedLines(), lines);
+        QVERIFY(memo->displayedAnsiLines() == bytes);
         showAndActivate();
         QCOMPARE(memo->displayedLines(), lines);
+        QVERIFY(memo->displayedAnsiLines() == bytes);
         const QString shown = memo->document()->findBlockByNumber(1).text();
         QVERIFY(shown.size() < lines.at(1).size() && shown.endsWith(kEllipsis));
         QVERIFY(shown.startsWith(QStringLiteral("riga\u240Alunga")));

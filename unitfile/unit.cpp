@@ -22,9 +22,9 @@ bool Unit::complete() const
     return fields.size() == static_cast<std::size_t>(kFieldCount) && !terminator.empty();
 }
 
-std::vector<std::string> shownNarrative(const Unit &unit)
+std::vector<std::string_view> shownNarrative(const Unit &unit)
 {
-    std::vector<std::string> shown;
+    std::vector<std::string_view> shown;
     shown.reserve(unit.narrative.size());
     for (const std::string &line : unit.narrative) {
         if (shownInNarrative(line))

@@ -36,7 +36,7 @@ inline bool shownInNarrative(std::string_view line)
     return !isTerminator(line);
 }
 
-// The narrative as the program shows it.
-std::vector<std::string> shownNarrative(const Unit &unit);
+// The narrative as the program shows it: views of the unit's lines.
+std::vector<std::string_view> shownNarrative(const Unit &unit);
 
 } // namespace unitfile

@@ -12,6 +12,20 @@ void decodeAnsi(std::string_view bytes, char16_t *into)
         into[i] = table[src[i]];
 }
 
+bool readsAs(std::string_view bytes, QStringView text)
+{
+    if (static_cast<qsizetype>(bytes.size()) != text.size())
+        return false;
+    const std::array<char16_t, 256> &table = cp1252::unicodeTable();
+    const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const char16_t *chars = text.utf16();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (table[src[i]] != chars[i])
+            return false;
+    }
+    return true;
+}
+
 QString fromAnsi(std::string_view bytes)
 {
     QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);

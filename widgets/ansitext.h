@@ -12,3 +12,5 @@ QString fromAnsi(std::string_view bytes);
 std::string toAnsi(const QString &text);
 // The same into room for bytes.size() characters.
 void decodeAnsi(std::string_view bytes, char16_t *into);
+// Whether text is what the bytes read as, without making it of them.
+bool readsAs(std::string_view bytes, QStringView text);

@@ -1,5 +1,6 @@
 #include "combobox.h"
 
+#include "ansitext.h"
 #include "captionorder.h"
 #include "comboboxaccessible.h"
 #include "controlplacement.h"
@@ -275,6 +276,22 @@ void ComboBox::setText(const QString &text)
     stopFinding();
     m_value->set(value);
     lineEdit()->setCursorPosition(0);
+}
+
+void ComboBox::setAnsiText(std::string_view bytes)
+{
+    stopFinding();
+    const QString picked = currentIndex() >= 0 ? m_items->item(currentIndex()) : QString();
+    if (static_cast<qsizetype>(bytes.size()) > longtext::kShownInBox && readsAs(bytes, picked))
+        m_value->set(picked);
+    else
+        m_value->setAnsi(bytes);
+    lineEdit()->setCursorPosition(0);
+}
+
+std::string ComboBox::ansiText() const
+{
+    return m_value->ansiValue();
 }
 
 QString ComboBox::item(int index) const

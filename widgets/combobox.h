@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class ComboBoxItems;
@@ -55,6 +57,10 @@ public:
     QString text() const;
     // Shows the text from its start, as a box just filled is read.
     void setText(const QString &text);
+    // The same for Windows-1252 bytes: a long text is kept as its bytes
+    // (see LineValue), or shares the entry picked that it reads as.
+    void setAnsiText(std::string_view bytes);
+    std::string ansiText() const;
 
     // Typing part of an entry (in any case, anywhere in it) offers the
     // matching entries in a list; choosing one there is a pick. Typing alone

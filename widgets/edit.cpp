@@ -29,6 +29,17 @@ void Edit::setValue(const QString &text)
     setCursorPosition(0);
 }
 
+void Edit::setAnsiValue(std::string_view bytes)
+{
+    m_value->setAnsi(bytes);
+    setCursorPosition(0);
+}
+
+std::string Edit::ansiValue() const
+{
+    return m_value->ansiValue();
+}
+
 bool Edit::event(QEvent *event)
 {
     return claimTypedCharacter(event) || QLineEdit::event(event);

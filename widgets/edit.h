@@ -2,6 +2,9 @@
 
 #include <QLineEdit>
 
+#include <string>
+#include <string_view>
+
 class LineValue;
 
 // A one-line box. It holds any text of any length unchanged; a text too long
@@ -16,6 +19,9 @@ public:
     QString value() const;
     // Shows the text from its start, as a box just filled is read.
     void setValue(const QString &text);
+    // The same for Windows-1252 bytes: a long value is kept as its bytes.
+    void setAnsiValue(std::string_view bytes);
+    std::string ansiValue() const;
 
 protected:
     bool event(QEvent *event) override;

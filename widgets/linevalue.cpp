@@ -1,5 +1,6 @@
 #include "linevalue.h"
 
+#include "ansitext.h"
 #include "longtext.h"
 
 #include <QLineEdit>
@@ -15,6 +16,7 @@ LineValue::LineValue(QLineEdit *box) : QObject(box), m_box(box)
 
 void LineValue::keep(const QString &whole, qsizetype restFrom)
 {
+    drop();
     m_whole = whole;
     m_restFrom = restFrom;
     m_shown = whole.left(restFrom);
@@ -22,19 +24,56 @@ void LineValue::keep(const QString &whole, qsizetype restFrom)
     m_restLeftOut = false;
 }
 
+void LineValue::keepAnsi(std::string_view whole, qsizetype restFrom)
+{
+    drop();
+    m_wholeAnsi.assign(whole);
+    m_keepsAnsi = true;
+    m_restFrom = restFrom;
+    m_shown = fromAnsi(whole.substr(0, static_cast<std::size_t>(restFrom)));
+    m_edited = false;
+    m_restLeftOut = false;
+}
+
+void LineValue::drop()
+{
+    m_whole = QString();
+    std::string().swap(m_wholeAnsi); // its room too
+    m_keepsAnsi = false;
+}
+
+bool LineValue::showsKeptStart() const
+{
+    return keepsWhole() && !m_edited && !m_restLeftOut && m_box->text() == m_shown;
+}
+
 void LineValue::set(const QString &value)
 {
     // Setting the text it holds again would tell a screen reader of a new
     // text (a pick puts the title in the box before the unit is loaded).
-    if (value == this->value())
+    if ((showsKeptStart() && m_keepsAnsi) ? readsAs(m_wholeAnsi, value) : value == this->value())
         return;
     const qsizetype shown = longtext::shownLength(value, longtext::kShownInBox);
     if (shown == value.size()) {
-        m_whole = QString();
+        drop();
         m_box->setText(value);
         return;
     }
     keep(value, shown);
+    m_box->setText(m_shown);
+}
+
+void LineValue::setAnsi(std::string_view bytes)
+{
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (size <= longtext::kShownInBox) {
+        set(fromAnsi(bytes));
+        return;
+    }
+    // Compared as they stand: the whole text of either is never made.
+    if (showsKeptStart() && (m_keepsAnsi ? m_wholeAnsi == bytes : readsAs(bytes, m_whole)))
+        return;
+    keepAnsi(bytes, longtext::kShownInBox); // a byte is one character, never half a pair
     m_box->setText(m_shown);
 }
 
@@ -44,23 +83,37 @@ void LineValue::adopt(const QString &whole)
     if (shown < whole.size() && m_box->text() == QStringView(whole).left(shown))
         keep(whole, shown);
     else
-        m_whole = QString();
+        drop();
 }
 
 QString LineValue::value() const
 {
     QString shown = m_box->text();
-    if (m_whole.isNull() || m_restLeftOut || shown != m_shown)
+    if (!keepsWhole() || m_restLeftOut || shown != m_shown)
         return shown;
+    if (m_keepsAnsi) {
+        if (!m_edited)
+            return fromAnsi(m_wholeAnsi);
+        return shown + fromAnsi(std::string_view(m_wholeAnsi).substr(static_cast<std::size_t>(m_restFrom)));
+    }
     if (!m_edited)
         return m_whole;
     shown.append(QStringView(m_whole).mid(m_restFrom));
     return shown;
 }
 
+std::string LineValue::ansiValue() const
+{
+    if (!m_keepsAnsi || m_restLeftOut || m_box->text() != m_shown)
+        return toAnsi(value());
+    if (!m_edited)
+        return m_wholeAnsi;
+    return toAnsi(m_box->text()) + m_wholeAnsi.substr(static_cast<std::size_t>(m_restFrom));
+}
+
 void LineValue::edited(const QString &shown)
 {
-    if (m_whole.isNull())
+    if (!keepsWhole())
         return;
     if (m_restLeftOut) {
         m_restLeftOut = shown != m_shown;
@@ -75,6 +128,6 @@ void LineValue::edited(const QString &shown)
 void LineValue::changed(const QString &shown)
 {
     // Set by the program to another text: the rest is no longer needed.
-    if (!m_whole.isNull() && !m_restLeftOut && shown != m_shown)
-        m_whole = QString();
+    if (keepsWhole() && !m_restLeftOut && shown != m_shown)
+        drop();
 }

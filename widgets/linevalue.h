@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 class QLineEdit;
 
 // The value of a one-line box, of any length. A value too long to lay out
@@ -17,18 +20,32 @@ public:
     // Puts the value in the box; the cursor ends after the shown text. The
     // value the box already holds leaves it untouched.
     void set(const QString &value);
+    // The same for a value of Windows-1252 bytes (one character a byte): a
+    // long one is kept as its bytes, half the room of its text, and made
+    // text only when asked for whole.
+    void setAnsi(std::string_view bytes);
     // The box has just been given the shown start of whole by another way
     // (a pick in a list): the value is whole again.
     void adopt(const QString &whole);
     QString value() const;
+    // The value as Windows-1252 bytes (a character without one as '?'):
+    // the bytes given, while they are kept and not edited.
+    std::string ansiValue() const;
 
 private:
     void keep(const QString &whole, qsizetype restFrom);
+    void keepAnsi(std::string_view whole, qsizetype restFrom);
+    void drop();
+    bool keepsWhole() const { return !m_whole.isNull() || m_keepsAnsi; }
+    // The box shows the kept value's start as it was put there.
+    bool showsKeptStart() const;
     void edited(const QString &shown);
     void changed(const QString &shown);
 
     QLineEdit *m_box;
-    QString m_whole; // null while the box shows the whole value
+    QString m_whole;         // null while the box shows the whole value
+    std::string m_wholeAnsi; // the whole value instead, as its bytes
+    bool m_keepsAnsi = false;
     QString m_shown; // the box's text that the rest follows
     qsizetype m_restFrom = 0;
     bool m_edited = false;      // the shown start was edited, the rest kept

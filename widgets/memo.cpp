@@ -1,5 +1,6 @@
 #include "memo.h"
 
+#include "ansitext.h"
 #include "controlplacement.h"
 #include "longtext.h"
 #include "typing.h"
@@ -29,7 +30,14 @@ QString fromShown(QString line)
 // its block keeps the whole line, given back as long as the block is unedited.
 struct WholeLine : QTextBlockUserData {
     WholeLine(QString whole, QString shown) : whole(std::move(whole)), shown(std::move(shown)) {}
+    // Kept as Windows-1252 bytes: half the room of the text.
+    WholeLine(std::string_view bytes, QString shown) : bytes(bytes), inBytes(true), shown(std::move(shown)) {}
+    QString text() const { return inBytes ? fromAnsi(bytes) : whole; }
+    std::string ansi() const { return inBytes ? bytes : toAnsi(whole); }
+
     QString whole;
+    std::string bytes;
+    bool inBytes = false;
     QString shown;
 };
 
@@ -112,6 +120,26 @@ void Memo::setLines(const QStringList &lines)
         keepWholeLine(block, lines.at(i), shown.at(i));
 }
 
+void Memo::setAnsiLines(const std::vector<std::string_view> &lines)
+{
+    constexpr auto kShown = static_cast<std::size_t>(longtext::kShownInMemoLine);
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string_view line : lines) {
+        // A byte is one character, never half a pair.
+        shown.append(line.size() > kShown ? toShown(fromAnsi(line.substr(0, kShown))) + QChar(u'\x2026')
+                                          : toShown(fromAnsi(line)));
+    }
+    setPlainText(shown.join(QChar(u'\n')));
+    m_empty = lines.empty();
+    QTextBlock block = document()->begin();
+    for (std::size_t i = 0; i < lines.size() && block.isValid(); ++i, block = block.next()) {
+        const QString &cut = shown.at(static_cast<qsizetype>(i));
+        if (lines[i].size() > kShown && block.text() == cut)
+            block.setUserData(new WholeLine(lines[i], cut));
+    }
+}
+
 qreal Memo::wrapWidth() const
 {
     if (isVisible())
@@ -137,35 +165,59 @@ void appendPieces(const QTextLayout &layout, const QString &text, QStringList &l
 }
 } // namespace
 
+void Memo::appendBlockPieces(const QTextBlock &block, qreal width, QStringList &lines) const
+{
+    const QString text = block.text();
+    auto *docLayout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    if (isVisible() && docLayout) {
+        // What is on screen is the measure of what the box displays.
+        docLayout->ensureBlockLayout(block);
+        const QTextLayout *layout = block.layout();
+        if (layout && layout->lineCount() > 0) {
+            appendPieces(*layout, text, lines);
+            return;
+        }
+    }
+    QTextLayout layout(text, document()->defaultFont());
+    layout.setTextOption(document()->defaultTextOption());
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
+        l.setLineWidth(width);
+    layout.endLayout();
+    appendPieces(layout, text, lines);
+}
+
 QStringList Memo::displayedLines() const
 {
     QStringList lines;
     if (m_empty && document()->isEmpty())
         return lines;
     const qreal width = wrapWidth();
-    auto *docLayout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (const WholeLine *whole = wholeLineOf(block))
+            lines.append(whole->text());
+        else
+            appendBlockPieces(block, width, lines);
+    }
+    return lines;
+}
+
+std::vector<std::string> Memo::displayedAnsiLines() const
+{
+    std::vector<std::string> lines;
+    if (m_empty && document()->isEmpty())
+        return lines;
+    const qreal width = wrapWidth();
+    QStringList pieces;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (const WholeLine *whole = wholeLineOf(block)) {
-            lines.append(whole->whole);
+            lines.push_back(whole->ansi());
             continue;
         }
-        const QString text = block.text();
-        if (isVisible() && docLayout) {
-            // What is on screen is the measure of what the box displays.
-            docLayout->ensureBlockLayout(block);
-            const QTextLayout *layout = block.layout();
-            if (layout && layout->lineCount() > 0) {
-                appendPieces(*layout, text, lines);
-                continue;
-            }
-        }
-        QTextLayout layout(text, document()->defaultFont());
-        layout.setTextOption(document()->defaultTextOption());
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
-            l.setLineWidth(width);
-        layout.endLayout();
-        appendPieces(layout, text, lines);
+        pieces.clear();
+        appendBlockPieces(block, width, pieces);
+        for (const QString &piece : pieces)
+            lines.push_back(toAnsi(piece));
     }
     return lines;
 }

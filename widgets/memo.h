@@ -2,6 +2,11 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBlock>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 // A multi-line text box that wraps long lines at its width. Lines are counted
 // as the box displays them: a wrapped line counts once per displayed piece,
@@ -20,9 +25,15 @@ public:
     void appendLine(const QString &line);
     // Replaces the content with these lines.
     void setLines(const QStringList &lines);
+    // The same for lines of Windows-1252 bytes: a long one is kept as its
+    // bytes, half the room of its text.
+    void setAnsiLines(const std::vector<std::string_view> &lines);
 
     // The displayed lines, in order.
     QStringList displayedLines() const;
+    // The same as Windows-1252 bytes (a character without one as '?'): a
+    // long line kept as its bytes is handed out as they are.
+    std::vector<std::string> displayedAnsiLines() const;
     int lineCount() const { return static_cast<int>(displayedLines().size()); }
     QString line(int i) const { return displayedLines().value(i); }
 
@@ -32,5 +43,6 @@ protected:
 
 private:
     qreal wrapWidth() const;
+    void appendBlockPieces(const QTextBlock &block, qreal width, QStringList &lines) const;
     bool m_empty = true;
 };
