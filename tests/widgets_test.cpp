@@ -4,6 +4,7 @@
 #include "ansitext.h"
 #include "captionorder.h"
 #include "checkbox.h"
+#include "cp1252.h"
 #include "combobox.h"
 #include "edit.h"
 #include "errorreport.h"
@@ -77,6 +78,24 @@ private slots:
     }
 
     // ---- combo box -------------------------------------------------------
+
+    // Every byte reads as its one character wherever it stands, among plain
+    // ASCII read a block at a time, and is given back as it was.
+    void catalogueBytesReadAsTheirCharacters()
+    {
+        const std::string ascii = "Lettura della parola, 2a classe: 64 caratteri e poi altri 6 ancora";
+        for (int b = 0; b < 256; ++b) {
+            for (std::size_t at = 0; at < ascii.size(); ++at) {
+                std::string bytes = ascii;
+                bytes[at] = static_cast<char>(b);
+                const QString text = fromAnsi(bytes);
+                QString expected = QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
+                expected[static_cast<qsizetype>(at)] = QChar(cp1252::toUnicode(static_cast<unsigned char>(b)));
+                if (text != expected || !readsAs(bytes, text) || toAnsi(text) != bytes)
+                    QFAIL(qPrintable(QStringLiteral("byte %1 at %2").arg(b).arg(at)));
+            }
+        }
+    }
 
     void comboSettingTheIndexRaisesNoClick()
     {

@@ -8,7 +8,25 @@ void decodeAnsi(std::string_view bytes, char16_t *into)
 {
     const std::array<char16_t, 256> &table = cp1252::unicodeTable();
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    const std::size_t n = bytes.size();
+    // Most text is plain ASCII, whose bytes are their characters: a block
+    // of them is widened without the table, which the compiler makes
+    // vector code of.
+    constexpr std::size_t kBlock = 32;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned char high = 0;
+        for (std::size_t j = 0; j < kBlock; ++j)
+            high |= src[i + j];
+        if (high < 0x80) {
+            for (std::size_t j = 0; j < kBlock; ++j)
+                into[i + j] = src[i + j];
+        } else {
+            for (std::size_t j = 0; j < kBlock; ++j)
+                into[i + j] = table[src[i + j]];
+        }
+    }
+    for (; i < n; ++i)
         into[i] = table[src[i]];
 }
 
