@@ -12,18 +12,12 @@
 
 #include <QCoreApplication>
 
-namespace {
-// Enough room for the titles of most catalogues at the first go.
-constexpr long long kBytesPerUnitGuess = 1024;
-} // namespace
-
 void MainWindow::loadTitles()
 {
     ComboBox *box = m_titleBox;
     // Each title is decoded straight into the list's block of text.
     ComboBoxEntries titles;
-    if (const auto identity = unitfile::identityOf(m_catalogue.filePath()))
-        titles.reserve(static_cast<qsizetype>(identity->size / kBytesPerUnitGuess));
+    titles.reserve(static_cast<qsizetype>(m_catalogue.likelyTitleCount()));
     try {
         m_catalogue.listTitles(
             [&titles](std::string_view title) { decodeAnsi(title, titles.add(static_cast<qsizetype>(title.size()))); });

@@ -36,6 +36,21 @@ void Catalogue::Titles::add(std::string_view title)
     room -= title.size();
 }
 
+namespace {
+// A unit takes about a kilobyte: room for the titles of most catalogues at
+// the first go.
+std::size_t likelyTitles(const FileIdentity &file)
+{
+    return static_cast<std::size_t>(file.size / 1024);
+}
+} // namespace
+
+std::size_t Catalogue::likelyTitleCount() const
+{
+    const std::optional<FileIdentity> identity = identityOf(filePath());
+    return identity ? likelyTitles(*identity) : 0;
+}
+
 void Catalogue::listTitles(const std::function<void(std::string_view title)> &visit)
 {
     const std::string path = filePath();
@@ -48,6 +63,11 @@ void Catalogue::listTitles(const std::function<void(std::string_view title)> &vi
     // Noted before the read: a list cut short by a failure is read again
     // once the file changes, not at every look.
     m_listed = identity;
+    if (identity) {
+        const std::size_t likely = likelyTitles(*identity);
+        m_titles.views.reserve(likely);
+        m_recordStarts.reserve(likely);
+    }
     const auto keep = [this, &visit](std::string_view title) {
         m_titles.add(title);
         visit(title);

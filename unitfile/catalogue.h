@@ -36,6 +36,9 @@ public:
     // read before the failure.
     void listTitles(const std::function<void(std::string_view title)> &visit);
     int titleCount() const { return static_cast<int>(m_titles.views.size()); }
+    // About how many titles the file holds now, judged by its size, for
+    // room made ahead; 0 when it cannot be told.
+    std::size_t likelyTitleCount() const;
     // Entry k of the list before the last listTitles, in the list now: at
     // the same place when units were only added, else at the one place its
     // title has now; -1 when that cannot be told for sure.
