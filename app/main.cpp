@@ -44,12 +44,18 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/orbelo.xpm"));
     icon.addFile(QStringLiteral(":/orbelo-64.xpm"));
     QApplication::setWindowIcon(icon);
-    // Qt's own texts (the folder chooser's, a text box's menu) in Italian
-    // like the rest, where Qt's translations are installed.
+    // Qt's own texts (the file dialogs', a text box's menu) in Italian like
+    // the rest, where Qt's translations are installed, or beside the
+    // program (the Windows zip carries them, a static Qt has no place).
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    for (const QString &folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
+        if (qtTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         folder)) {
+            QApplication::installTranslator(&qtTexts);
+            break;
+        }
+    }
 
     // Qt has taken its own options out of the arguments by now.
     int status = 0;

@@ -9,6 +9,16 @@ if(ORBELO_TOOLS_ONLY)
 else()
     # The program reads the catalogue's other files as well.
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION esempio)
+    # Qt's own texts in Italian (the file dialogs' columns, the question
+    # before a file is replaced): Debian's translations of the same Qt.
+    set(ORBELO_QT_TRANSLATIONS /usr/share/qt6/translations/qtbase_it.qm
+        CACHE FILEPATH "Qt's Italian texts, put beside orbelo.exe in the zip")
+    if(EXISTS ${ORBELO_QT_TRANSLATIONS})
+        install(FILES ${ORBELO_QT_TRANSLATIONS} DESTINATION translations)
+    else()
+        message(STATUS "${ORBELO_QT_TRANSLATIONS} is missing (package qt6-translations-l10n): "
+                       "the zip's program shows Qt's own texts in English")
+    endif()
     set(CPACK_PACKAGE_NAME orbelo)
 endif()
 

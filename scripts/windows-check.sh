@@ -30,8 +30,11 @@ for candidate in "${XDG_CACHE_HOME:-$HOME/.cache}"/orbelo/qt-6.4.2-mingw-*; do
     fi
 done
 
-if [ -n "$qt" ] && { ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; }; then
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends xvfb xauth xdotool
+if [ -n "$qt" ] && { ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null \
+    || [ ! -f /usr/share/qt6/translations/qtbase_it.qm ]; }; then
+    # Qt's Italian texts go into the zip beside the program.
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends xvfb xauth xdotool \
+        qt6-translations-l10n
 fi
 
 dir=build-win
@@ -47,6 +50,10 @@ if [ -n "$qt" ]; then
         -DCMAKE_BUILD_TYPE=Release -DORBELO_BENCH=OFF -DBUILD_TESTING=OFF
     cmake --build "$qtdir" --parallel 2
     (cd "$qtdir" && cpack -G ZIP)
+    if ! (cd "$qtdir" && cmake -E tar tf orbelo-*-windows-x64.zip) | grep -q '/translations/qtbase_it.qm$'; then
+        echo "windows-check: the zip lacks Qt's Italian texts (translations/qtbase_it.qm)" >&2
+        exit 1
+    fi
 else
     echo "windows-check: no Qt for Windows in the cache: orbelo.exe is skipped, only udtool.exe is built" \
         "(scripts/build-qt-windows.sh builds that Qt once, in about 15 minutes of two cores)"
