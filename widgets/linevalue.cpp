@@ -14,23 +14,26 @@ LineValue::LineValue(QLineEdit *box) : QObject(box), m_box(box)
     connect(box, &QLineEdit::textChanged, this, &LineValue::changed);
 }
 
+// Each keeps one form of the whole value, the other dropped after the copy
+// (whole may be the value kept until now).
 void LineValue::keep(const QString &whole, qsizetype restFrom)
 {
-    drop();
     m_whole = whole;
-    m_restFrom = restFrom;
-    m_shown = whole.left(restFrom);
-    m_edited = false;
-    m_restLeftOut = false;
+    std::string().swap(m_wholeAnsi);
+    startKeeping(m_whole.left(restFrom), restFrom);
 }
 
 void LineValue::keepAnsi(std::string_view whole, qsizetype restFrom)
 {
-    drop();
     m_wholeAnsi.assign(whole);
-    m_keepsAnsi = true;
+    m_whole = QString();
+    startKeeping(fromAnsi(std::string_view(m_wholeAnsi).substr(0, static_cast<std::size_t>(restFrom))), restFrom);
+}
+
+void LineValue::startKeeping(QString shown, qsizetype restFrom)
+{
+    m_shown = std::move(shown);
     m_restFrom = restFrom;
-    m_shown = fromAnsi(whole.substr(0, static_cast<std::size_t>(restFrom)));
     m_edited = false;
     m_restLeftOut = false;
 }
@@ -39,7 +42,6 @@ void LineValue::drop()
 {
     m_whole = QString();
     std::string().swap(m_wholeAnsi); // its room too
-    m_keepsAnsi = false;
 }
 
 bool LineValue::showsKeptStart() const
@@ -51,7 +53,7 @@ void LineValue::set(const QString &value)
 {
     // Setting the text it holds again would tell a screen reader of a new
     // text (a pick puts the title in the box before the unit is loaded).
-    if ((showsKeptStart() && m_keepsAnsi) ? readsAs(m_wholeAnsi, value) : value == this->value())
+    if ((showsKeptStart() && keepsAnsi()) ? readsAs(m_wholeAnsi, value) : value == this->value())
         return;
     const qsizetype shown = longtext::shownLength(value, longtext::kShownInBox);
     if (shown == value.size()) {
@@ -71,7 +73,7 @@ void LineValue::setAnsi(std::string_view bytes)
         return;
     }
     // Compared as they stand: the whole text of either is never made.
-    if (showsKeptStart() && (m_keepsAnsi ? m_wholeAnsi == bytes : readsAs(bytes, m_whole)))
+    if (showsKeptStart() && (keepsAnsi() ? m_wholeAnsi == bytes : readsAs(bytes, m_whole)))
         return;
     keepAnsi(bytes, longtext::kShownInBox); // a byte is one character, never half a pair
     m_box->setText(m_shown);
@@ -91,7 +93,7 @@ QString LineValue::value() const
     QString shown = m_box->text();
     if (!keepsWhole() || m_restLeftOut || shown != m_shown)
         return shown;
-    if (m_keepsAnsi) {
+    if (keepsAnsi()) {
         if (!m_edited)
             return fromAnsi(m_wholeAnsi);
         return shown + fromAnsi(std::string_view(m_wholeAnsi).substr(static_cast<std::size_t>(m_restFrom)));
@@ -104,7 +106,7 @@ QString LineValue::value() const
 
 std::string LineValue::ansiValue() const
 {
-    if (!m_keepsAnsi || m_restLeftOut || m_box->text() != m_shown)
+    if (!keepsAnsi() || m_restLeftOut || m_box->text() != m_shown)
         return toAnsi(value());
     if (!m_edited)
         return m_wholeAnsi;

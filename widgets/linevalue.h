@@ -36,7 +36,10 @@ private:
     void keep(const QString &whole, qsizetype restFrom);
     void keepAnsi(std::string_view whole, qsizetype restFrom);
     void drop();
-    bool keepsWhole() const { return !m_whole.isNull() || m_keepsAnsi; }
+    // Only values too long to show whole are kept, so a kept one is never empty.
+    bool keepsAnsi() const { return !m_wholeAnsi.empty(); }
+    bool keepsWhole() const { return !m_whole.isNull() || keepsAnsi(); }
+    void startKeeping(QString shown, qsizetype restFrom);
     // The box shows the kept value's start as it was put there.
     bool showsKeptStart() const;
     void edited(const QString &shown);
@@ -45,8 +48,7 @@ private:
     QLineEdit *m_box;
     QString m_whole;         // null while the box shows the whole value
     std::string m_wholeAnsi; // the whole value instead, as its bytes
-    bool m_keepsAnsi = false;
-    QString m_shown; // the box's text that the rest follows
+    QString m_shown;         // the box's text that the rest follows
     qsizetype m_restFrom = 0;
     bool m_edited = false;      // the shown start was edited, the rest kept
     bool m_restLeftOut = false; // an edit reached the end of the shown text

@@ -49,9 +49,10 @@ QString shownLine(const QString &line)
     return toShown(line.left(shown)) + QChar(u'\x2026');
 }
 
-void keepWholeLine(QTextBlock block, const QString &line, const QString &shown)
+template <typename Line>
+void keepWholeLine(QTextBlock block, const Line &line, const QString &shown)
 {
-    if (line.size() > longtext::kShownInMemoLine && block.text() == shown)
+    if (static_cast<qsizetype>(line.size()) > longtext::kShownInMemoLine && block.text() == shown)
         block.setUserData(new WholeLine(line, shown));
 }
 
@@ -122,22 +123,16 @@ void Memo::setLines(const QStringList &lines)
 
 void Memo::setAnsiLines(const std::vector<std::string_view> &lines)
 {
-    constexpr auto kShown = static_cast<std::size_t>(longtext::kShownInMemoLine);
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string_view line : lines) {
-        // A byte is one character, never half a pair.
-        shown.append(line.size() > kShown ? toShown(fromAnsi(line.substr(0, kShown))) + QChar(u'\x2026')
-                                          : toShown(fromAnsi(line)));
-    }
+    // Only the start that can be shown is made text (a byte is a character).
+    for (const std::string_view line : lines)
+        shown.append(shownLine(fromAnsi(line.substr(0, static_cast<std::size_t>(longtext::kShownInMemoLine) + 1))));
     setPlainText(shown.join(QChar(u'\n')));
     m_empty = lines.empty();
     QTextBlock block = document()->begin();
-    for (std::size_t i = 0; i < lines.size() && block.isValid(); ++i, block = block.next()) {
-        const QString &cut = shown.at(static_cast<qsizetype>(i));
-        if (lines[i].size() > kShown && block.text() == cut)
-            block.setUserData(new WholeLine(lines[i], cut));
-    }
+    for (std::size_t i = 0; i < lines.size() && block.isValid(); ++i, block = block.next())
+        keepWholeLine(block, lines[i], shown.at(static_cast<qsizetype>(i)));
 }
 
 qreal Memo::wrapWidth() const
