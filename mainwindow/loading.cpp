@@ -1,6 +1,5 @@
 #include "mainwindow.h"
 
-#include "ansitext.h"
 #include "checkbox.h"
 #include "combobox.h"
 #include "errorreport.h"
@@ -15,17 +14,14 @@
 void MainWindow::loadTitles()
 {
     ComboBox *box = m_titleBox;
-    // Each title is decoded straight into the list's block of text.
-    ComboBoxEntries titles;
-    titles.reserve(static_cast<qsizetype>(m_catalogue.likelyTitleCount()));
+    // The box lists the catalogue's own bytes, made text as they are shown.
     try {
-        m_catalogue.listTitles(
-            [&titles](std::string_view title) { decodeAnsi(title, titles.add(static_cast<qsizetype>(title.size()))); });
+        m_catalogue.listTitles();
     } catch (...) {
-        box->setItems(std::move(titles));
+        box->setItems(ComboBoxEntries(m_catalogue.titles()));
         throw;
     }
-    box->setItems(std::move(titles));
+    box->setItems(ComboBoxEntries(m_catalogue.titles()));
     box->setItemIndex(-1);
     box->setText(QString());
 }

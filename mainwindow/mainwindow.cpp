@@ -27,6 +27,8 @@
 MainWindow::MainWindow(const QString &catalogueFolder, QWidget *parent)
     : QWidget(parent), m_catalogue(catalogueFolder.toStdString())
 {
+    // Read while the windows are made: on a large catalogue that is most of the start.
+    m_catalogue.readTitlesAhead();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("U.D. per aluni in situazini di Handicap-Orbelo"));
     setFont(windowstyle::designFont());

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -31,9 +34,9 @@ void anotherCopySaves(const std::string &bytes)
 
 Lines listed(unitfile::Catalogue &catalogue)
 {
-    Lines titles;
-    catalogue.listTitles([&titles](std::string_view t) { titles.emplace_back(t); });
-    return titles;
+    catalogue.listTitles();
+    const auto titles = catalogue.titles();
+    return Lines(titles->begin(), titles->end());
 }
 
 struct FollowCase {
@@ -109,6 +112,33 @@ TEST(Catalogue, NoticesEveryKindOfSaveByAnotherCopy)
     listed(catalogue);
     fs::remove("invio.dat");
     EXPECT_TRUE(catalogue.changed()) << "removed";
+}
+
+// The program reads the titles while it makes its windows; the listing takes
+// that reading only if the file is still the one read.
+TEST(Catalogue, TitlesReadAheadAreTakenOnlyForTheFileStillThere)
+{
+    ScratchDir dir;
+    const auto aheadThen = [](const std::function<void()> &change) {
+        unitfile::Catalogue catalogue;
+        catalogue.readTitlesAhead();
+        // Time for the reading to end before the change, as at a real start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        change();
+        return listed(catalogue);
+    };
+    writeFile("invio.dat", catalogueOf({"A", "B"}));
+    EXPECT_EQ(aheadThen([] {}), (Lines{"A", "B"}));
+    EXPECT_EQ(aheadThen([] { anotherCopySaves(catalogueOf({"C", "D", "E"})); }), (Lines{"C", "D", "E"}));
+    EXPECT_EQ(aheadThen([] {
+                  const auto time = fs::last_write_time("invio.dat");
+                  writeFile("invio.dat", catalogueOf({"X", "Y", "Z"}));
+                  fs::last_write_time("invio.dat", time + std::chrono::microseconds(1));
+              }),
+              (Lines{"X", "Y", "Z"}))
+        << "rewritten in place at the same size";
+    fs::remove("invio.dat");
+    EXPECT_EQ(aheadThen([] { writeFile("invio.dat", catalogueOf({"F"})); }), (Lines{"F"})) << "missing, then written";
 }
 
 TEST(Catalogue, AUnitIsReadFromTheFileAsItIsNotAsItWasListed)

@@ -1058,12 +1058,12 @@ TEST(RecordAtOffset, AFileReplacedAsTheRecordIsReadIsNotTrusted)
 {
     ScratchDir dir;
     writeFile("invio.dat", stored("Uno", {"a"}) + stored("Due", {"b"}));
-    std::vector<long long> starts;
     const unitfile::FileIdentity scanned = *unitfile::identityOf("invio.dat");
     unitfile::LineReader reader("invio.dat");
-    unitfile::readTitles(
-        reader, [](std::string_view) {}, starts);
+    unitfile::TitleIndex index;
+    index.read(reader);
     reader.close();
+    const std::vector<long long> &starts = index.recordStarts();
     ASSERT_EQ(starts.size(), 2u);
     // The same sizes, another second unit: its record starts where the old one did.
     g_openedName = "invio.dat";

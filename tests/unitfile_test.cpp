@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 using namespace std::string_literals;
@@ -636,8 +639,10 @@ Indexed indexOf(const std::string &fileName)
     Indexed index;
     index.identity = *unitfile::identityOf(fileName);
     unitfile::LineReader reader(fileName);
-    unitfile::readTitles(
-        reader, [&index](std::string_view t) { index.titles.emplace_back(t); }, index.starts);
+    unitfile::TitleIndex read;
+    read.read(reader);
+    index.titles.assign(read.titles().begin(), read.titles().end());
+    index.starts = read.recordStarts();
     return index;
 }
 
@@ -667,6 +672,91 @@ TEST(RecordIndex, EveryRecordReadWhereItStartsIsTheRecordFoundByCounting)
         EXPECT_TRUE(sameRecord(*at, unitfile::readRecord("invio.dat", k))) << k;
     }
     EXPECT_EQ(unitfile::readRecord("invio.dat", 6).status, unitfile::RecordRead::Status::NotFound);
+}
+
+// A large catalogue's index is read in parts at once. Whatever the parts'
+// edges fall on (inside a CR LF pair, on a title line that is itself a
+// marker line, past a Ctrl-Z, inside a line longer than a part), the index is
+// the one a single pass reads.
+struct PartsCase {
+    const char *name;
+    std::string bytes;
+};
+
+void PrintTo(const PartsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TitleIndexInParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(TitleIndexInParts, IsTheIndexOfOnePass)
+{
+    const std::string &bytes = GetParam().bytes;
+    const auto onePass = [&bytes](std::size_t chunk) {
+        unitfile::LineReader reader(std::make_unique<unitfile::MemorySource>(bytes), chunk);
+        unitfile::TitleIndex index;
+        index.read(reader);
+        return index;
+    };
+    const unitfile::TitleIndex expected = onePass(unitfile::LineReader::kDefaultChunk);
+    const unitfile::MemorySource source(bytes);
+    for (const std::size_t chunk : {std::size_t{5}, std::size_t{64}, unitfile::LineReader::kDefaultChunk}) {
+        EXPECT_EQ(onePass(chunk).titles(), expected.titles()) << chunk;
+        for (int parts = 1; parts <= 24; ++parts) {
+            unitfile::TitleIndex inParts;
+            inParts.read(source, parts, chunk);
+            EXPECT_EQ(inParts.titles(), expected.titles()) << parts << " parts, chunk " << chunk;
+            EXPECT_EQ(inParts.recordStarts(), expected.recordStarts()) << parts << " parts, chunk " << chunk;
+        }
+    }
+}
+
+std::string severalRecords(int count)
+{
+    std::string bytes;
+    for (int k = 0; k < count; ++k)
+        bytes += recordBytes(sampleFields("Titolo " + std::to_string(k)), {"riga", "", "altra riga"});
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogues, TitleIndexInParts,
+    ::testing::Values(PartsCase{"records", severalRecords(6)},
+                      // Title lines that are marker lines, one after another: some edge
+                      // falls on one, where the parts' readings differ.
+                      PartsCase{"titles that are markers", crlf({"\xE7", "\xE7", "\xE7", "\xE7", "x", "\xE7", " \xE7 ",
+                                                                 "\xE7", "\xE7", "y", "\xE7", "\xE7"}) +
+                                                               severalRecords(2) + crlf({"\xE7", "\xE7", "\xE7"})},
+                      PartsCase{"a Ctrl-Z hides what follows", severalRecords(3) + "pri\x1Ama\r\n" + severalRecords(3)},
+                      PartsCase{"lone CR and LF line ends",
+                                "\xE7\rUno\r\n\n\xE7\r\n\nDue\n\r\xE7\r\r\n\xE7\n\r\xE7\rTre\r\r"},
+                      PartsCase{"a line longer than the parts",
+                                severalRecords(2) + crlf({"\xE7", std::string(3000, 'L'), std::string(2000, 'M')}) +
+                                    severalRecords(2)},
+                      PartsCase{"no marker", crlf({"solo", "testo", "", "qui"})}, PartsCase{"empty", ""},
+                      PartsCase{"no line end at all", "\xE7"}),
+    [](const ::testing::TestParamInfo<PartsCase> &info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// The same through the file itself, as the program reads it: its parts are
+// read at once by positional reads of one open file.
+TEST(TitleIndexInParts, AFileReadOnSeveralThreadsGivesEveryTitleInOrder)
+{
+    ScratchDir dir;
+    writeFile("invio.dat", severalRecords(3000));
+    Lines titles;
+    unitfile::readTitles("invio.dat", titles);
+    ASSERT_EQ(titles.size(), 3000u);
+    const unitfile::InputFile file("invio.dat");
+    unitfile::TitleIndex index;
+    index.read(file, 4, 4096);
+    EXPECT_TRUE(std::equal(index.titles().begin(), index.titles().end(), titles.begin(), titles.end()));
+    EXPECT_EQ(index.recordStarts(), indexOf("invio.dat").starts);
 }
 
 TEST(RecordIndex, AChangedFileOrAPlaceThatIsNoRecordStartIsRefused)

@@ -27,7 +27,10 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,30 @@ QString longText(const QString &start, qsizetype n)
         text += word;
     text.truncate(n - 4);
     return text + QStringLiteral("FINE");
+}
+
+// Entries given as Windows-1252 bytes that another object holds, as the
+// catalogue holds its titles; the entries alone keep them alive.
+ComboBoxEntries entriesOfBytes(const QStringList &texts)
+{
+    struct Held {
+        std::vector<std::string> bytes;
+        ComboBoxEntries::AnsiTexts views;
+    };
+    auto held = std::make_shared<Held>();
+    for (const QString &text : texts)
+        held->bytes.push_back(toAnsi(text));
+    for (const std::string &bytes : held->bytes)
+        held->views.emplace_back(bytes);
+    return ComboBoxEntries(std::shared_ptr<const ComboBoxEntries::AnsiTexts>(held, &held->views));
+}
+
+void fill(ComboBox *box, const QStringList &entries, bool asBytes)
+{
+    if (asBytes)
+        box->setItems(entriesOfBytes(entries));
+    else
+        box->setItems(entries);
 }
 
 } // namespace
@@ -155,6 +182,30 @@ private slots:
         QCOMPARE(clicks.count(), 0);
     }
 
+    // A list of catalogue bytes reads as their characters, and an entry added
+    // later takes its place among them.
+    void comboListOfBytesTakesNewEntries()
+    {
+        auto *box = new ComboBox(newWindow(), "box", {10, 10, 200, 21}, 0);
+        const QStringList entries = {QStringLiteral("Citt\u00E0 \u20AC 5"), QString(), QStringLiteral("a\x01\u0081b")};
+        box->setItems(entriesOfBytes(entries));
+        QCOMPARE(box->count(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(box->item(k), entries[k]);
+            QCOMPARE(box->itemText(k), entries[k]);
+        }
+        QCOMPARE(box->itemIndex(), -1);
+        box->appendItem(QStringLiteral("Nuova unit\u00E0"));
+        QCOMPARE(box->count(), 4);
+        QCOMPARE(box->item(0), entries[0]);
+        QCOMPARE(box->item(3), QStringLiteral("Nuova unit\u00E0"));
+        QSignalSpy clicks(box, &ComboBox::picked);
+        box->setItemIndex(0);
+        QCOMPARE(box->text(), entries[0]);
+        QCOMPARE(box->ansiText(), toAnsi(entries[0]));
+        QCOMPARE(clicks.count(), 0);
+    }
+
     void comboKeepsEveryCharacterOfAnyLength()
     {
         auto *box = new ComboBox(newWindow(), "box", {10, 10, 200, 21}, 0);
@@ -171,17 +222,22 @@ private slots:
     void comboListsALongEntryCutAndAPickGivesItWhole_data()
     {
         QTest::addColumn<QString>("pick");
-        QTest::newRow("arrow key") << "key";
-        QTest::newRow("mouse in the list") << "mouse";
-        QTest::newRow("typing to find") << "find";
+        QTest::addColumn<bool>("asBytes");
+        for (const bool asBytes : {false, true}) {
+            const char *form = asBytes ? ", entries as bytes" : "";
+            QTest::addRow("arrow key%s", form) << "key" << asBytes;
+            QTest::addRow("mouse in the list%s", form) << "mouse" << asBytes;
+            QTest::addRow("typing to find%s", form) << "find" << asBytes;
+        }
     }
 
     void comboListsALongEntryCutAndAPickGivesItWhole()
     {
         QFETCH(QString, pick);
+        QFETCH(bool, asBytes);
         const QString title = longText(QStringLiteral("Titolo lunghissimo"), 3000000);
         auto *box = new ComboBox(newWindow(), "box", {10, 10, 256, 21}, 0);
-        box->setItems({QStringLiteral("Breve"), title, QStringLiteral("Altro")});
+        fill(box, {QStringLiteral("Breve"), title, QStringLiteral("Altro")}, asBytes);
         box->enableTypeToFind();
         showAndActivate();
         box->setFocus();
@@ -221,6 +277,10 @@ private slots:
         QCOMPARE(box->itemIndex(), 1);
         QCOMPARE(box->text(), title);
         QCOMPARE(box->item(1), title);
+        QCOMPARE(box->ansiText(), toAnsi(title));
+        // Given again as the unit's bytes, the title stays the box's text.
+        box->setAnsiText(toAnsi(title));
+        QCOMPARE(box->text(), title);
         // The box shows the title from its start; a screen reader reads that.
         const QString shown = box->lineEdit()->text();
         QVERIFY(shown.size() > 1000 && title.startsWith(shown));

@@ -2,11 +2,7 @@
 
 #include "crashrecovery.h"
 #include "filenames.h"
-#include "linereader.h"
-#include "titleindex.h"
-
-#include <algorithm>
-#include <cstring>
+#include "inputfile.h"
 
 namespace unitfile {
 
@@ -21,64 +17,62 @@ std::string Catalogue::pathOf(const std::string &name) const
     return resolveFileName(utf8FromPath(pathFromUtf8(m_folder) / pathFromUtf8(name)));
 }
 
-void Catalogue::Titles::add(std::string_view title)
+void Catalogue::readTitlesAhead()
 {
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    if (title.size() > room) {
-        room = std::max(kBlock, title.size());
-        blocks.push_back(std::make_unique_for_overwrite<char[]>(room));
-        next = blocks.back().get();
+    TitlesRead read;
+    read.path = filePath();
+    try {
+        m_ahead = std::async(std::launch::async, [read = std::move(read)]() mutable {
+            try {
+                read.identity = identityOf(read.path);
+                auto index = std::make_shared<TitleIndex>();
+                index->read(InputFile(read.path));
+                read.index = std::move(index);
+                read.whole = true;
+            } catch (...) {
+                // The listing reads the file again, and reports what fails then.
+            }
+            return std::move(read);
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the listing reads the file itself.
     }
-    if (!title.empty())
-        std::memcpy(next, title.data(), title.size());
-    views.emplace_back(next, title.size());
-    next += title.size();
-    room -= title.size();
 }
 
-namespace {
-// A unit takes about a kilobyte: room for the titles of most catalogues at
-// the first go.
-std::size_t likelyTitles(const FileIdentity &file)
-{
-    return static_cast<std::size_t>(file.size / 1024);
-}
-} // namespace
-
-std::size_t Catalogue::likelyTitleCount() const
-{
-    const std::optional<FileIdentity> identity = identityOf(filePath());
-    return identity ? likelyTitles(*identity) : 0;
-}
-
-void Catalogue::listTitles(const std::function<void(std::string_view title)> &visit)
+void Catalogue::listTitles()
 {
     const std::string path = filePath();
     recoverIfAbandoned(path);
     // Taken first: a save by another copy while the list is read makes it out of date.
     const std::optional<FileIdentity> identity = identityOf(path);
-    m_before = std::move(m_titles);
-    m_titles = {};
-    m_recordStarts.clear();
+    std::shared_ptr<TitleIndex> index;
+    if (m_ahead.valid()) {
+        TitlesRead ahead = m_ahead.get();
+        if (ahead.whole && ahead.path == path && identity && ahead.identity == identity)
+            index = std::move(ahead.index);
+    }
+    m_before = std::move(m_index);
     // Noted before the read: a list cut short by a failure is read again
     // once the file changes, not at every look.
     m_listed = identity;
-    if (identity) {
-        const std::size_t likely = likelyTitles(*identity);
-        m_titles.views.reserve(likely);
-        m_recordStarts.reserve(likely);
+    if (index) {
+        m_index = std::move(index);
+        return;
     }
-    const auto keep = [this, &visit](std::string_view title) {
-        m_titles.add(title);
-        visit(title);
-    };
-    LineReader reader(path);
-    readTitles(reader, keep, m_recordStarts);
+    index = std::make_shared<TitleIndex>();
+    m_index = index;
+    const InputFile file(path);
+    index->read(file);
+}
+
+std::shared_ptr<const std::vector<std::string_view>> Catalogue::titles() const
+{
+    return {m_index, &m_index->titles()};
 }
 
 int Catalogue::followed(int k) const
 {
-    return followEntry(k, m_before.views, m_titles.views);
+    return followEntry(k, m_before->titles(), m_index->titles());
 }
 
 bool Catalogue::changed() const
@@ -89,8 +83,9 @@ bool Catalogue::changed() const
 RecordRead Catalogue::readUnit(int k) const
 {
     const std::string path = filePath();
-    if (m_listed && k >= 0 && k < static_cast<int>(m_recordStarts.size())) {
-        if (std::optional<RecordRead> read = readRecordAt(path, *m_listed, m_recordStarts[static_cast<std::size_t>(k)]))
+    const std::vector<long long> &starts = m_index->recordStarts();
+    if (m_listed && k >= 0 && k < static_cast<int>(starts.size())) {
+        if (std::optional<RecordRead> read = readRecordAt(path, *m_listed, starts[static_cast<std::size_t>(k)]))
             return std::move(*read);
     }
     return readRecord(path, k);

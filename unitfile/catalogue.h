@@ -3,9 +3,10 @@
 #include "fileidentity.h"
 #include "recordreader.h"
 #include "recordwriter.h"
+#include "titleindex.h"
 #include "unit.h"
 
-#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,15 +31,17 @@ public:
     // The catalogue file.
     std::string filePath() const { return pathOf(kUnitFileName); }
 
-    // Reads the titles again, handing each to visit in file order (its bytes
-    // last only for the call). A save that a crash cut short is undone first
+    // Starts reading the titles on a thread of its own, for the next
+    // listTitles to take if the file is then still the one read.
+    void readTitlesAhead();
+    // Reads the titles again. A save that a crash cut short is undone first
     // when no writer is at work. Throws IoError; the list is then what was
     // read before the failure.
-    void listTitles(const std::function<void(std::string_view title)> &visit);
-    int titleCount() const { return static_cast<int>(m_titles.views.size()); }
-    // About how many titles the file holds now, judged by its size, for
-    // room made ahead; 0 when it cannot be told.
-    std::size_t likelyTitleCount() const;
+    void listTitles();
+    // The titles as last listed, in file order: their bytes last as long as
+    // the list is held, whatever the catalogue lists later.
+    std::shared_ptr<const std::vector<std::string_view>> titles() const;
+    int titleCount() const { return static_cast<int>(m_index->titles().size()); }
     // Entry k of the list before the last listTitles, in the list now: at
     // the same place when units were only added, else at the one place its
     // title has now; -1 when that cannot be told for sure.
@@ -58,20 +61,18 @@ public:
     WriteOutcome save(int k, const Unit &unit, const Unit *loaded) const;
 
 private:
-    // The titles' bytes, in blocks that never move: a growing list copies
-    // nothing, and the views stay valid when the list is moved.
-    struct Titles {
-        std::vector<std::unique_ptr<char[]>> blocks;
-        char *next = nullptr; // the free end of the last block
-        std::size_t room = 0;
-        std::vector<std::string_view> views;
-        void add(std::string_view title);
+    struct TitlesRead {
+        std::string path;
+        std::optional<FileIdentity> identity;
+        std::shared_ptr<TitleIndex> index;
+        bool whole = false;
     };
+
     std::string m_folder;
+    std::future<TitlesRead> m_ahead;
     std::optional<FileIdentity> m_listed;
-    std::vector<long long> m_recordStarts;
-    Titles m_titles;
-    Titles m_before;
+    std::shared_ptr<const TitleIndex> m_index = std::make_shared<TitleIndex>();
+    std::shared_ptr<const TitleIndex> m_before = m_index; // the list before the last listing
 };
 
 } // namespace unitfile

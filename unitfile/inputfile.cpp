@@ -8,6 +8,9 @@
 
 #ifdef _WIN32
 #include "winfile.h"
+
+#include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,13 +80,41 @@ std::size_t InputFile::peek(long long skip, char *into, std::size_t max)
         throw IoError(codeFromErrno(EIO));
     return n;
 #else
-    const int fd = fileno(m_file);
-    const off_t here = ::lseek(fd, 0, SEEK_CUR);
+    const off_t here = ::lseek(fileno(m_file), 0, SEEK_CUR);
     if (here < 0)
         throwFromErrno();
+    return readAt(static_cast<long long>(here) + skip, into, max);
+#endif
+}
+
+std::size_t InputFile::readAt(long long offset, char *into, std::size_t max) const
+{
+#ifdef _WIN32
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file)));
+    std::size_t done = 0;
+    while (done < max) {
+        const auto at = static_cast<unsigned long long>(offset) + done;
+        OVERLAPPED place{};
+        place.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD n = 0;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(max - done, std::size_t{1} << 30));
+        if (!::ReadFile(handle, into + done, want, &n, &place)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF)
+                break;
+            throw IoError(win::codeFromError(error));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+#else
+    const int fd = fileno(m_file);
     for (std::size_t done = 0;;) {
         const ssize_t n =
-            ::pread(fd, into + done, max - done, here + static_cast<off_t>(skip + static_cast<long long>(done)));
+            ::pread(fd, into + done, max - done, static_cast<off_t>(offset + static_cast<long long>(done)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -124,9 +155,14 @@ std::size_t MemorySource::read(char *into, std::size_t max)
 
 std::size_t MemorySource::peek(long long skip, char *into, std::size_t max)
 {
-    const std::size_t from = m_at + static_cast<std::size_t>(skip);
-    if (skip < 0 || from >= m_bytes.size())
+    return skip < 0 ? 0 : readAt(static_cast<long long>(m_at) + skip, into, max);
+}
+
+std::size_t MemorySource::readAt(long long offset, char *into, std::size_t max) const
+{
+    if (offset < 0 || static_cast<unsigned long long>(offset) >= m_bytes.size())
         return 0;
+    const auto from = static_cast<std::size_t>(offset);
     const std::size_t n = std::min(max, m_bytes.size() - from);
     std::memcpy(into, m_bytes.data() + from, n);
     return n;

@@ -15,6 +15,9 @@ public:
     virtual std::size_t read(char *into, std::size_t max) = 0;
     // The same from skip bytes past where read() goes on, which stays there.
     virtual std::size_t peek(long long skip, char *into, std::size_t max) = 0;
+    // Up to max bytes from offset on, fewer only at the end, wherever read()
+    // is; calls may come from several threads at once. Throws IoError.
+    virtual std::size_t readAt(long long offset, char *into, std::size_t max) const = 0;
     // The number of bytes the source holds in all.
     virtual long long size() const = 0;
 };
@@ -31,6 +34,9 @@ public:
 
     std::size_t read(char *into, std::size_t max) override;
     std::size_t peek(long long skip, char *into, std::size_t max) override;
+    // On Windows this moves the file's place: a file read this way is read
+    // only this way.
+    std::size_t readAt(long long offset, char *into, std::size_t max) const override;
     long long size() const override { return m_size; }
     void seekTo(long long offset);
 
@@ -44,6 +50,7 @@ public:
     explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
     std::size_t read(char *into, std::size_t max) override;
     std::size_t peek(long long skip, char *into, std::size_t max) override;
+    std::size_t readAt(long long offset, char *into, std::size_t max) const override;
     long long size() const override { return static_cast<long long>(m_bytes.size()); }
 
 private:

@@ -145,14 +145,19 @@ std::size_t LineReader::restOfLine()
     }
 }
 
+bool LineReader::takeGathered(std::string_view line, std::string &whole)
+{
+    if (m_long.empty() || line.data() != m_long.data())
+        return false;
+    whole.swap(m_long);
+    return true;
+}
+
 void LineReader::readLineInto(std::string &line)
 {
     const std::string_view read = readLine();
-    if (!m_long.empty() && read.data() == m_long.data()) {
-        line.swap(m_long);
-        return;
-    }
-    line.assign(read);
+    if (!takeGathered(read, line))
+        line.assign(read);
 }
 
 std::string_view LineReader::readQuietly()

@@ -60,6 +60,9 @@ public:
     // The same into line, where a line longer than a chunk is moved, not
     // copied: a value of hundreds of megabytes is then held once.
     void readLineInto(std::string &line);
+    // Whether line, just read, was gathered across chunks: it is then moved
+    // into whole (which it swaps with) instead of staying in the reader.
+    bool takeGathered(std::string_view line, std::string &whole);
 
     // Reads lines up to and including the next marker line, which
     // markerLine() then gives. Returns false, with every line read, when the

@@ -28,13 +28,41 @@ constexpr qsizetype kFirstBlock = qsizetype{1} << 12;
 static_assert(kOwnString <= kBlock);
 } // namespace
 
+ComboBoxEntries::ComboBoxEntries(std::shared_ptr<const AnsiTexts> texts)
+    : m_ansi(std::move(texts)), m_ansiOnly(m_ansi != nullptr)
+{}
+
 void ComboBoxEntries::reserve(qsizetype entries)
 {
     m_entries.reserve(static_cast<std::size_t>(entries));
 }
 
+qsizetype ComboBoxEntries::count() const
+{
+    return m_ansiOnly ? static_cast<qsizetype>(m_ansi->size()) : static_cast<qsizetype>(m_entries.size());
+}
+
+ComboBoxEntries::Entry ComboBoxEntries::entry(qsizetype row) const
+{
+    if (m_ansiOnly)
+        return {kAnsi, row, static_cast<qsizetype>((*m_ansi)[static_cast<std::size_t>(row)].size())};
+    return m_entries[static_cast<std::size_t>(row)];
+}
+
+// An entry of another kind joins a list of texts: each text gets its Entry.
+void ComboBoxEntries::spellOut()
+{
+    if (!m_ansiOnly)
+        return;
+    m_entries.reserve(m_ansi->size() + 1);
+    for (std::size_t i = 0; i < m_ansi->size(); ++i)
+        m_entries.push_back({kAnsi, static_cast<qsizetype>(i), static_cast<qsizetype>((*m_ansi)[i].size())});
+    m_ansiOnly = false;
+}
+
 char16_t *ComboBoxEntries::add(qsizetype size)
 {
+    spellOut();
     Entry entry{0, 0, size};
     if (size > kOwnString) {
         m_blocks.append(QString(size, Qt::Uninitialized));
@@ -57,6 +85,7 @@ char16_t *ComboBoxEntries::add(qsizetype size)
 
 void ComboBoxEntries::insert(qsizetype row, const QString &entry)
 {
+    spellOut();
     if (entry.size() > kOwnString) {
         m_blocks.append(entry);
         m_entries.push_back({m_blocks.size() - 1, 0, entry.size()});
@@ -70,17 +99,41 @@ void ComboBoxEntries::insert(qsizetype row, const QString &entry)
 
 QString ComboBoxEntries::at(qsizetype row) const
 {
-    const Entry &entry = m_entries[static_cast<std::size_t>(row)];
-    const QString &block = m_blocks.at(entry.block);
-    if (entry.size > kOwnString)
+    const Entry found = entry(row);
+    if (found.block == kAnsi)
+        return fromAnsi((*m_ansi)[static_cast<std::size_t>(found.at)]);
+    const QString &block = m_blocks.at(found.block);
+    if (found.size > kOwnString)
         return block;
-    return QString(block.constData() + entry.at, entry.size);
+    return QString(block.constData() + found.at, found.size);
 }
 
-QStringView ComboBoxEntries::view(qsizetype row) const
+qsizetype ComboBoxEntries::size(qsizetype row) const
 {
-    const Entry &entry = m_entries[static_cast<std::size_t>(row)];
-    return QStringView(m_blocks.at(entry.block)).sliced(entry.at, entry.size);
+    return entry(row).size;
+}
+
+QString ComboBoxEntries::start(qsizetype row, qsizetype limit) const
+{
+    const Entry found = entry(row);
+    if (found.block == kAnsi) {
+        // One character a byte, none half of a pair.
+        const std::string_view bytes = (*m_ansi)[static_cast<std::size_t>(found.at)];
+        return fromAnsi(bytes.substr(0, static_cast<std::size_t>(std::min(limit, found.size))));
+    }
+    const QStringView whole = QStringView(m_blocks.at(found.block)).sliced(found.at, found.size);
+    const qsizetype shown = longtext::shownLength(whole, limit);
+    if (shown == whole.size())
+        return at(row);
+    return whole.first(shown).toString();
+}
+
+std::optional<std::string_view> ComboBoxEntries::ansi(qsizetype row) const
+{
+    const Entry found = entry(row);
+    if (found.block != kAnsi)
+        return std::nullopt;
+    return (*m_ansi)[static_cast<std::size_t>(found.at)];
 }
 
 // The entries, kept whole; the text of an entry is made when it is asked
@@ -100,19 +153,14 @@ public:
     {
         if (!index.isValid() || index.row() >= m_items.count())
             return {};
-        const QStringView item = m_items.view(index.row());
         if (role == Qt::DisplayRole) {
-            const qsizetype listed = longtext::shownLength(item, longtext::kShownInList);
-            if (listed == item.size())
-                return m_items.at(index.row());
-            return QString(item.first(listed).toString() + QChar(u'\x2026'));
+            QString listed = m_items.start(index.row(), longtext::kShownInList);
+            if (listed.size() < m_items.size(index.row()))
+                listed.append(QChar(u'\x2026'));
+            return listed;
         }
-        if (role == Qt::EditRole) {
-            const qsizetype shown = longtext::shownLength(item, longtext::kShownInBox);
-            if (shown == item.size())
-                return m_items.at(index.row());
-            return item.first(shown).toString();
-        }
+        if (role == Qt::EditRole)
+            return m_items.start(index.row(), longtext::kShownInBox);
         return {};
     }
 
@@ -163,8 +211,13 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
     m_value = new LineValue(lineEdit());
     // A pick has just put the shown start of the entry in the box.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            m_value->adopt(m_items->item(index));
+        if (index < 0)
+            return;
+        const ComboBoxEntries &items = m_items->items();
+        if (const std::optional<std::string_view> bytes = items.ansi(index))
+            m_value->adoptAnsi(items.ansiOwner(), *bytes);
+        else
+            m_value->adopt(items.at(index));
     });
     // Leaving the box with a typed text equal to an entry would otherwise
     // select that entry and report it as a pick.
@@ -268,8 +321,9 @@ void ComboBox::setText(const QString &text)
 {
     // A long text equal to the entry picked shares that entry's memory.
     QString value = text;
-    if (text.size() > longtext::kShownInBox && currentIndex() >= 0) {
-        const QString picked = m_items->item(currentIndex());
+    const int index = currentIndex();
+    if (text.size() > longtext::kShownInBox && index >= 0 && !m_items->items().ansi(index)) {
+        const QString picked = m_items->item(index);
         if (picked == text)
             value = picked;
     }
@@ -281,11 +335,21 @@ void ComboBox::setText(const QString &text)
 void ComboBox::setAnsiText(std::string_view bytes)
 {
     stopFinding();
-    const QString picked = currentIndex() >= 0 ? m_items->item(currentIndex()) : QString();
-    if (static_cast<qsizetype>(bytes.size()) > longtext::kShownInBox && readsAs(bytes, picked))
-        m_value->set(picked);
-    else
+    const int index = currentIndex();
+    if (static_cast<qsizetype>(bytes.size()) > longtext::kShownInBox && index >= 0) {
+        // A long text that is the entry picked shares that entry's memory.
+        const ComboBoxEntries &items = m_items->items();
+        const std::optional<std::string_view> entry = items.ansi(index);
+        if (entry && *entry == bytes) {
+            m_value->setAnsi(*entry, items.ansiOwner());
+        } else if (!entry && readsAs(bytes, items.at(index))) {
+            m_value->set(items.at(index));
+        } else {
+            m_value->setAnsi(bytes);
+        }
+    } else {
         m_value->setAnsi(bytes);
+    }
     lineEdit()->setCursorPosition(0);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,29 +15,49 @@ class ComboBoxItems;
 class QCompleter;
 class LineValue;
 
-// The entries of a long list (a catalogue's titles), written one after
-// another into large blocks of text: a list of a million entries then costs
-// about what its characters do, not a string each.
+// The entries of a long list (a catalogue's titles): written one after
+// another into large blocks of text, or left as the Windows-1252 texts of a
+// list that others keep, each made text when asked for. A list of a million
+// entries then costs about what its characters do, not a string each.
 class ComboBoxEntries {
 public:
+    using AnsiTexts = std::vector<std::string_view>;
+
+    ComboBoxEntries() = default;
+    // Entries that are the texts of that list, which they keep alive.
+    explicit ComboBoxEntries(std::shared_ptr<const AnsiTexts> texts);
+
     void reserve(qsizetype entries);
-    // Room for the next entry, of size characters, for the caller to fill in.
-    char16_t *add(qsizetype size);
-    qsizetype count() const { return static_cast<qsizetype>(m_entries.size()); }
+    qsizetype count() const;
     // Entry row, whole.
     QString at(qsizetype row) const;
-    QStringView view(qsizetype row) const;
+    // Its length in characters.
+    qsizetype size(qsizetype row) const;
+    // Its start that a box showing at most limit characters shows.
+    QString start(qsizetype row, qsizetype limit) const;
+    // Its bytes, when it is one of the Windows-1252 texts; what keeps them.
+    std::optional<std::string_view> ansi(qsizetype row) const;
+    std::shared_ptr<const void> ansiOwner() const { return m_ansi; }
     void insert(qsizetype row, const QString &entry);
 
 private:
     // Where an entry is: in a block shared by many, or (when too long for a
-    // box to show whole) a block of its own, shared with the box that shows it.
+    // box to show whole) a block of its own, shared with the box that shows
+    // it; or, with block kAnsi, text number at of the Windows-1252 list.
     struct Entry {
         qsizetype block;
         qsizetype at;
         qsizetype size;
     };
+    static constexpr qsizetype kAnsi = -1;
 
+    Entry entry(qsizetype row) const;
+    void spellOut();
+    // Room for a new last entry of size characters, for the caller to fill in.
+    char16_t *add(qsizetype size);
+
+    std::shared_ptr<const AnsiTexts> m_ansi;
+    bool m_ansiOnly = false; // the entries are the list's texts, no Entry made for them
     QList<QString> m_blocks;
     qsizetype m_filling = -1; // the block short entries go into, m_used of it taken
     qsizetype m_used = 0;

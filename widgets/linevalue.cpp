@@ -19,15 +19,17 @@ LineValue::LineValue(QLineEdit *box) : QObject(box), m_box(box)
 void LineValue::keep(const QString &whole, qsizetype restFrom)
 {
     m_whole = whole;
-    std::string().swap(m_wholeAnsi);
+    m_wholeAnsi = {};
+    m_ansiOwner.reset();
     startKeeping(m_whole.left(restFrom), restFrom);
 }
 
-void LineValue::keepAnsi(std::string_view whole, qsizetype restFrom)
+void LineValue::keepAnsi(std::shared_ptr<const void> owner, std::string_view whole, qsizetype restFrom)
 {
-    m_wholeAnsi.assign(whole);
+    m_ansiOwner = std::move(owner);
+    m_wholeAnsi = whole;
     m_whole = QString();
-    startKeeping(fromAnsi(std::string_view(m_wholeAnsi).substr(0, static_cast<std::size_t>(restFrom))), restFrom);
+    startKeeping(fromAnsi(m_wholeAnsi.substr(0, static_cast<std::size_t>(restFrom))), restFrom);
 }
 
 void LineValue::startKeeping(QString shown, qsizetype restFrom)
@@ -41,7 +43,8 @@ void LineValue::startKeeping(QString shown, qsizetype restFrom)
 void LineValue::drop()
 {
     m_whole = QString();
-    std::string().swap(m_wholeAnsi); // its room too
+    m_wholeAnsi = {};
+    m_ansiOwner.reset();
 }
 
 bool LineValue::showsKeptStart() const
@@ -65,7 +68,7 @@ void LineValue::set(const QString &value)
     m_box->setText(m_shown);
 }
 
-void LineValue::setAnsi(std::string_view bytes)
+void LineValue::setAnsi(std::string_view bytes, std::shared_ptr<const void> owner)
 {
     const auto size = static_cast<qsizetype>(bytes.size());
     if (size <= longtext::kShownInBox) {
@@ -75,7 +78,12 @@ void LineValue::setAnsi(std::string_view bytes)
     // Compared as they stand: the whole text of either is never made.
     if (showsKeptStart() && (keepsAnsi() ? m_wholeAnsi == bytes : readsAs(bytes, m_whole)))
         return;
-    keepAnsi(bytes, longtext::kShownInBox); // a byte is one character, never half a pair
+    if (!owner) {
+        auto copy = std::make_shared<const std::string>(bytes);
+        bytes = *copy;
+        owner = std::move(copy);
+    }
+    keepAnsi(std::move(owner), bytes, longtext::kShownInBox); // a byte is one character, never half a pair
     m_box->setText(m_shown);
 }
 
@@ -88,6 +96,15 @@ void LineValue::adopt(const QString &whole)
         drop();
 }
 
+void LineValue::adoptAnsi(std::shared_ptr<const void> owner, std::string_view whole)
+{
+    constexpr auto shown = static_cast<std::size_t>(longtext::kShownInBox);
+    if (whole.size() > shown && readsAs(whole.substr(0, shown), m_box->text()))
+        keepAnsi(std::move(owner), whole, longtext::kShownInBox);
+    else
+        drop();
+}
+
 QString LineValue::value() const
 {
     QString shown = m_box->text();
@@ -96,7 +113,7 @@ QString LineValue::value() const
     if (keepsAnsi()) {
         if (!m_edited)
             return fromAnsi(m_wholeAnsi);
-        return shown + fromAnsi(std::string_view(m_wholeAnsi).substr(static_cast<std::size_t>(m_restFrom)));
+        return shown + fromAnsi(m_wholeAnsi.substr(static_cast<std::size_t>(m_restFrom)));
     }
     if (!m_edited)
         return m_whole;
@@ -109,8 +126,10 @@ std::string LineValue::ansiValue() const
     if (!keepsAnsi() || m_restLeftOut || m_box->text() != m_shown)
         return toAnsi(value());
     if (!m_edited)
-        return m_wholeAnsi;
-    return toAnsi(m_box->text()) + m_wholeAnsi.substr(static_cast<std::size_t>(m_restFrom));
+        return std::string(m_wholeAnsi);
+    std::string value = toAnsi(m_box->text());
+    value += m_wholeAnsi.substr(static_cast<std::size_t>(m_restFrom));
+    return value;
 }
 
 void LineValue::edited(const QString &shown)

@@ -1,6 +1,7 @@
 // Any bytes as a catalogue: the title index ends, lists as many titles as
-// there are markers outside title lines, and each record read from where the
-// index says it starts is the record the loader finds by counting.
+// there are markers outside title lines, read in parts at once it is the
+// index read in one pass, and each record read from where the index says it
+// starts is the record the loader finds by counting.
 #include "linereader.h"
 #include "recordreader.h"
 #include "titleindex.h"
@@ -44,12 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (titles != expected)
         std::abort();
 
-    std::vector<std::string> visited;
-    std::vector<long long> offsets;
+    unitfile::TitleIndex index;
     unitfile::LineReader indexReader(from(input), chunk);
-    unitfile::readTitles(
-        indexReader, [&](std::string_view title) { visited.emplace_back(title); }, offsets);
-    if (visited != titles || !std::is_sorted(offsets.begin(), offsets.end()))
+    index.read(indexReader);
+    const std::vector<long long> &offsets = index.recordStarts();
+    if (!std::equal(index.titles().begin(), index.titles().end(), titles.begin(), titles.end()) ||
+        !std::is_sorted(offsets.begin(), offsets.end()))
+        std::abort();
+
+    // The second byte picks how many parts (small inputs make many short
+    // parts, whose edges fall on every kind of line).
+    const int parts = 1 + (size > 1 ? data[1] % 16 : 0);
+    const unitfile::MemorySource whole(input);
+    unitfile::TitleIndex inParts;
+    inParts.read(whole, parts, chunk);
+    if (inParts.titles() != index.titles() || inParts.recordStarts() != offsets)
         std::abort();
     for (std::size_t k = 0; k <= offsets.size(); ++k) {
         unitfile::LineReader countingReader(from(input), chunk);
