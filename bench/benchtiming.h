@@ -31,8 +31,18 @@ inline double threadProcessorMilliseconds()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Milliseconds of processor time the whole process has used, every thread.
+inline double processProcessorMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The clock and the processor time of the same runs, each the median: on a
-// machine shared with other work the processor's time tells the cost.
+// machine shared with other work the processor's time tells the cost. Work
+// done on several threads at once takes more of the processor than of the
+// clock.
 struct Timing {
     double clock;
     double processor;
@@ -43,9 +53,9 @@ inline Timing timingOf(const std::function<void()> &run, int repeats = 7)
     std::vector<double> processor;
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpu = threadProcessorMilliseconds();
+        const double cpu = processProcessorMilliseconds();
         run();
-        processor.push_back(threadProcessorMilliseconds() - cpu);
+        processor.push_back(processProcessorMilliseconds() - cpu);
         clock.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(clock.begin(), clock.end());

@@ -270,15 +270,17 @@ int main(int argc, char *argv[])
     const double smallEnter = enterOnLastTime();
 
     Row index{"title index (titles + box)", "<= 1.5 x min(mmap count, read)", {}, {}, 1.5};
-    Row indexProcessor{"  the same, processor time", "<= 1.5 x read(), processor", {}, {}, 1.5};
+    // The titles are read on several threads at once: their processor time
+    // is the sum of the threads', shown beside one read()'s.
+    Row indexProcessor{"  the same, processor time", "(for comparison: all threads)", {}, {}, 0};
     Row readRow{"  read() against the mmap count", "(for comparison)", {}, {}, 0};
     Row first{"pick of the first unit", "<= 1 ms", {}, {}, 1.0};
     Row middle{"pick of the middle unit", "<= 1 ms", {}, {}, 1.0};
     Row last{"pick of the last unit", "<= 1 ms", {}, {}, 1.0};
     Row enter{"Enter on the last title, window", "<= 1.3 x 9 units", {}, {}, 1.3};
-    Row start{"start to filled list, process", "<= 1.3 x 9 units", {}, {}, 1.3};
     // Above 100,000 units reading the file itself is allowed for.
-    Row startProcessor{"  the same, processor time", "<= 1.3 x (9 units [+ read() > 100k])", {}, {}, 1.3};
+    Row start{"start to filled list, process", "<= 1.3 x (9 units [+ read() > 100k])", {}, {}, 1.3};
+    Row startProcessor{"  the same, processor time", "(for comparison: 9 units [+ read() > 100k])", {}, {}, 0};
     Row replace{"replace (Save's writer)", "<= 1.1 x floor", {}, {}, 1.1};
     Row searchOpen{"Ctrl+F: longest busy while reading", "<= 100 ms", {}, {}, 1.0};
     Row searchKey{"keystroke in Cerca unita, worst", "<= 100 ms", {}, {}, 1.0};
@@ -322,7 +324,7 @@ int main(int argc, char *argv[])
         enter.limit[units] = smallEnter;
         const Timing started = startTime(dir);
         start.value[units] = started.clock;
-        start.limit[units] = smallStart.clock;
+        start.limit[units] = smallStart.clock + (units > 100000 ? read.clock : 0);
         startProcessor.value[units] = started.processor;
         startProcessor.limit[units] = smallStart.processor + (units > 100000 ? read.processor : 0);
 

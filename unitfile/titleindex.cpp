@@ -29,7 +29,7 @@ std::size_t likelyTitles(long long bytes)
 // cache gains little more on the machines measured.
 int partsWorthIt(long long size)
 {
-    constexpr long long kLeastPart = 8LL << 20;
+    constexpr long long kLeastPart = 1LL << 20;
     const long long cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp(size / kLeastPart, 1LL, std::min(cores, 4LL)));
 }

@@ -181,6 +181,17 @@ public:
     void setItems(ComboBoxEntries items)
     {
         beginResetModel();
+        if (m_holdingBack && items.count() > 0) {
+            // After a reset the box looks through the entries for an enabled
+            // one to select, every one of a list held back: the list comes
+            // in as rows added to an empty one instead.
+            m_items = ComboBoxEntries();
+            endResetModel();
+            beginInsertRows({}, 0, static_cast<int>(items.count() - 1));
+            m_items = std::move(items);
+            endInsertRows();
+            return;
+        }
         m_items = std::move(items);
         endResetModel();
     }
@@ -204,6 +215,9 @@ ComboBox::ComboBox(QWidget *parent, const char *name, QRect geometry, int tabInd
     controlplacement::place(this, name, geometry);
     controlplacement::setTabIndex(this, tabIndex);
     setEditable(true);
+    // Never drawn in a box one types in; with it, Qt selects no entry by
+    // itself when rows come into a list where none is selected.
+    setPlaceholderText(QStringLiteral(" "));
     setModel(m_items);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
