@@ -16,7 +16,7 @@ STEPS = OrderedDict([
     ("title index (titles + box)", ("#1f77b4", "lettura dei titoli (elenco riempito)", "min(mmap, read())")),
     ("pick of the last unit", ("#2ca02c", "scelta dell'ultima unità", None)),
     ("Enter on the last title, window", ("#9467bd", "Invio sull'ultimo titolo (finestra)", None)),
-    ("start to filled list, process", ("#ff7f0e", "avvio fino all'elenco pieno", "avvio sul campione")),
+    ("start to filled list, process", ("#ff7f0e", "avvio fino all'elenco pieno", "campione (+ read() > 100.000)")),
     ("keystroke in Cerca unita, worst", ("#8c564b", "tasto in Cerca unità (il più lento)", "100 ms")),
     ("replace (Save's writer)", ("#d62728", "sostituzione di un'unità", "cp + fsync + rename + cp")),
 ])
