@@ -757,6 +757,13 @@ TEST(TitleIndexInParts, AFileReadOnSeveralThreadsGivesEveryTitleInOrder)
     index.read(file, 4, 4096);
     EXPECT_TRUE(std::equal(index.titles().begin(), index.titles().end(), titles.begin(), titles.end()));
     EXPECT_EQ(index.recordStarts(), indexOf("invio.dat").starts);
+
+    // More parts than bytes: the file is read whole all the same.
+    writeFile("invio.dat", "\xE7\r\nA\r\n");
+    const unitfile::InputFile tiny("invio.dat");
+    unitfile::TitleIndex tinyIndex;
+    tinyIndex.read(tiny, 16);
+    EXPECT_EQ(tinyIndex.titles(), (std::vector<std::string_view>{"A"}));
 }
 
 TEST(RecordIndex, AChangedFileOrAPlaceThatIsNoRecordStartIsRefused)

@@ -196,6 +196,8 @@ void TitleIndex::read(const ByteSource &file, int parts, std::size_t chunk)
     std::vector<long long> starts{0};
     for (int i = 1; i < parts; ++i) {
         const long long nominal = size / parts * i;
+        if (nominal < 1)
+            continue;
         const long long start = lineStartAfter(file, nominal - 1, std::min(size, nominal + kLineLookedFor));
         if (start > starts.back() && start < size)
             starts.push_back(start);
