@@ -172,6 +172,7 @@ void TitleIndex::append(TitleIndex &&later)
 
 void TitleIndex::read(LineReader &reader)
 {
+    *this = TitleIndex();
     TitleScan scan;
     try {
         scan.run(reader, 0, kNoEnd);
@@ -190,6 +191,7 @@ void TitleIndex::read(LineReader &reader)
 // is then read again, in one pass, from where the part before stopped.
 void TitleIndex::read(const ByteSource &file, int parts, std::size_t chunk)
 {
+    *this = TitleIndex();
     const long long size = file.size();
     if (parts <= 0)
         parts = partsWorthIt(size);

@@ -26,10 +26,11 @@ public:
     const std::vector<std::string_view> &titles() const { return m_titles; }
     const std::vector<long long> &recordStarts() const { return m_recordStarts; }
 
-    // Reads the index of the whole file, from its start. A large file is read
-    // in parts at once, each on a thread of its own (parts == 0: as many as
-    // the file's size and the machine make worth it). Throws IoError; the
-    // index then holds what was read before the failure.
+    // Reads the index of the whole file, from its start, in place of what the
+    // index held. A large file is read in parts at once, each on a thread of
+    // its own (parts == 0: as many as the file's size and the machine make
+    // worth it). Throws IoError; the index then holds what was read before
+    // the failure.
     void read(const ByteSource &file, int parts = 0, std::size_t chunk = LineReader::kDefaultChunk);
     // The same from the reader's place on, in one pass.
     void read(LineReader &reader);
