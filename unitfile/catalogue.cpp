@@ -28,7 +28,6 @@ void Catalogue::readTitlesAhead()
                 auto index = std::make_shared<TitleIndex>();
                 index->read(InputFile(read.path));
                 read.index = std::move(index);
-                read.whole = true;
             } catch (...) {
                 // The listing reads the file again, and reports what fails then.
             }
@@ -48,7 +47,7 @@ void Catalogue::listTitles()
     std::shared_ptr<TitleIndex> index;
     if (m_ahead.valid()) {
         TitlesRead ahead = m_ahead.get();
-        if (ahead.whole && ahead.path == path && identity && ahead.identity == identity)
+        if (ahead.index && ahead.path == path && identity && ahead.identity == identity)
             index = std::move(ahead.index);
     }
     m_before = std::move(m_index);

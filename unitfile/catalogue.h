@@ -41,7 +41,6 @@ public:
     // The titles as last listed, in file order: their bytes last as long as
     // the list is held, whatever the catalogue lists later.
     std::shared_ptr<const std::vector<std::string_view>> titles() const;
-    int titleCount() const { return static_cast<int>(m_index->titles().size()); }
     // Entry k of the list before the last listTitles, in the list now: at
     // the same place when units were only added, else at the one place its
     // title has now; -1 when that cannot be told for sure.
@@ -64,8 +63,7 @@ private:
     struct TitlesRead {
         std::string path;
         std::optional<FileIdentity> identity;
-        std::shared_ptr<TitleIndex> index;
-        bool whole = false;
+        std::shared_ptr<TitleIndex> index; // none unless the whole file was read
     };
 
     std::string m_folder;

@@ -354,13 +354,13 @@ void ComboBox::setAnsiText(std::string_view bytes)
         // A long text that is the entry picked shares that entry's memory.
         const ComboBoxEntries &items = m_items->items();
         const std::optional<std::string_view> entry = items.ansi(index);
-        if (entry && *entry == bytes) {
+        const QString picked = entry ? QString() : items.at(index);
+        if (entry && *entry == bytes)
             m_value->setAnsi(*entry, items.ansiOwner());
-        } else if (!entry && readsAs(bytes, items.at(index))) {
-            m_value->set(items.at(index));
-        } else {
+        else if (!entry && readsAs(bytes, picked))
+            m_value->set(picked);
+        else
             m_value->setAnsi(bytes);
-        }
     } else {
         m_value->setAnsi(bytes);
     }

@@ -32,24 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
     const auto from = [](std::string_view bytes) { return std::make_unique<unitfile::MemorySource>(bytes); };
 
-    std::vector<std::string> titles;
-    unitfile::LineReader titleReader(from(input), chunk);
-    unitfile::readTitles(titleReader, titles);
-
     std::vector<std::string> expected;
     unitfile::LineReader reader(from(input));
     while (!reader.atEnd()) {
         if (unitfile::isMarker(reader.readLine()))
             expected.emplace_back(reader.readLine());
     }
-    if (titles != expected)
-        std::abort();
 
     unitfile::TitleIndex index;
     unitfile::LineReader indexReader(from(input), chunk);
     index.read(indexReader);
     const std::vector<long long> &offsets = index.recordStarts();
-    if (!std::equal(index.titles().begin(), index.titles().end(), titles.begin(), titles.end()) ||
+    if (!std::equal(index.titles().begin(), index.titles().end(), expected.begin(), expected.end()) ||
         !std::is_sorted(offsets.begin(), offsets.end()))
         std::abort();
 
